@@ -1,0 +1,71 @@
+#include "app/HeadlessRunner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "app/GameRuntime.h"
+#include "platform/core/Log.h"
+
+namespace murkel {
+
+int RunHeadless(const HeadlessOptions& options) {
+  std::shared_ptr<FileSink> file;
+  if (!options.logFile.empty()) {
+    file = std::make_shared<FileSink>(options.logFile);
+    if (!file->ok()) {
+      std::fprintf(stderr, "murkel: cannot write the log file '%s'\n", options.logFile.c_str());
+      return 2;
+    }
+    Log::AddSink(file);
+  }
+  std::shared_ptr<ConsoleSink> console;
+  if (!options.quiet) {
+    console = std::make_shared<ConsoleSink>();
+    Log::AddSink(console);
+  }
+  struct SinkGuard {
+    std::shared_ptr<FileSink>& f;
+    std::shared_ptr<ConsoleSink>& c;
+    ~SinkGuard() {
+      if (f) Log::RemoveSink(f);
+      if (c) Log::RemoveSink(c);
+    }
+  } guard{file, console};
+
+  RuntimeOptions ro;
+  ro.seed = options.seed;
+  ro.dataDir = options.dataDir;
+  ro.headless = true;
+  GameRuntime runtime(ro);
+  std::string error;
+  if (!runtime.Start(error)) {
+    std::fprintf(stderr, "murkel: %s\n", error.c_str());
+    return 2;
+  }
+  if (!options.script.empty() && !runtime.LoadScript(options.script, error)) {
+    std::fprintf(stderr, "murkel: %s\n", error.c_str());
+    return 2;
+  }
+  if (!runtime.LoadFirstScene(options.scene, error)) {
+    std::fprintf(stderr, "murkel: %s\n", error.c_str());
+    return 2;
+  }
+  int64_t frames = 0;
+  if (options.frames) {
+    frames = *options.frames;
+  } else {
+    double seconds = options.seconds.value_or(10.0);
+    frames = static_cast<int64_t>(seconds / options.dt + 0.5);
+  }
+  auto t0 = std::chrono::steady_clock::now();
+  Engine& engine = runtime.engine();
+  for (int64_t i = 0; i < frames && !engine.quitRequested(); ++i) engine.Frame(options.dt);
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  runtime.Shutdown();
+  Log::Info("headless run finished: " + std::to_string(engine.time.frameCount) + " frames, " +
+            std::to_string(engine.time.time) + " s of game time in " + std::to_string(wall) + " s");
+  return 0;
+}
+
+}  // namespace murkel

@@ -1,0 +1,25 @@
+#pragma once
+// `murkel --headless`: runs a scene at a fixed step with a seed, for a number of frames or seconds
+// of game time, and writes the log with frame, game time and real time on every line.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace murkel {
+
+struct HeadlessOptions {
+  std::string scene = "MurkelGameplay";
+  std::optional<double> seconds;
+  std::optional<int64_t> frames;
+  double dt = 1.0 / 60.0;
+  uint64_t seed = 1;
+  std::string dataDir;
+  std::string logFile;
+  std::string script;
+  bool quiet = false;
+};
+
+// Returns the process exit status: 0 when the run finished, 2 for bad input (scene, script).
+int RunHeadless(const HeadlessOptions& options);
+
+}  // namespace murkel

@@ -1,0 +1,41 @@
+#include "platform/core/Asset.h"
+
+#include <cstdlib>
+
+namespace murkel {
+
+namespace {
+std::string& Root() {
+  static std::string root = [] {
+    if (const char* env = std::getenv("MURKEL_CONTENT")) return std::string(env);
+#ifdef MURKEL_CONTENT_DIR
+    return std::string(MURKEL_CONTENT_DIR);
+#else
+    return std::string("content");
+#endif
+  }();
+  return root;
+}
+std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Cache() {
+  static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+  return cache;
+}
+}  // namespace
+
+std::string ContentPath(const std::string& relative) {
+  if (!relative.empty() && relative[0] == '/') return relative;
+  return Root() + "/" + relative;
+}
+void SetContentRoot(const std::string& root) { Root() = root; }
+const std::string& ContentRoot() { return Root(); }
+
+std::shared_ptr<void> AssetCache::Find(std::type_index type, const std::string& path) {
+  auto it = Cache().find({type, path});
+  return it == Cache().end() ? nullptr : it->second;
+}
+void AssetCache::Store(std::type_index type, const std::string& path, std::shared_ptr<void> asset) {
+  Cache()[{type, path}] = std::move(asset);
+}
+void AssetCache::Clear() { Cache().clear(); }
+
+}  // namespace murkel

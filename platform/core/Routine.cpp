@@ -1,0 +1,239 @@
+#include "platform/core/Routine.h"
+
+#include "platform/core/Component.h"
+
+namespace murkel {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-6;  // absorbs float drift of summed frame times
+}
+
+bool RoutineHandle::IsRunning() const { return scheduler_ && scheduler_->IsRunning(slot_, gen_); }
+void RoutineHandle::Stop() {
+  if (scheduler_) scheduler_->Stop(slot_, gen_);
+}
+
+void WaitForSeconds::await_suspend(Routine::Handle h) { h.promise().scheduler->WaitScaled(h.promise().slot, seconds); }
+void WaitForSecondsRealtime::await_suspend(Routine::Handle h) {
+  h.promise().scheduler->WaitReal(h.promise().slot, seconds);
+}
+void NextFrame::await_suspend(Routine::Handle h) { h.promise().scheduler->WaitNextFrame(h.promise().slot); }
+void EndOfFrame::await_suspend(Routine::Handle h) { h.promise().scheduler->WaitEndOfFrame(h.promise().slot); }
+void WaitUntil::await_suspend(Routine::Handle h) {
+  h.promise().scheduler->WaitCondition(h.promise().slot, std::move(condition));
+}
+void WaitWhile::await_suspend(Routine::Handle h) {
+  auto c = std::move(condition);
+  h.promise().scheduler->WaitCondition(h.promise().slot, [c = std::move(c)] { return !c(); });
+}
+void WaitForRoutine::await_suspend(Routine::Handle h) {
+  RoutineHandle r = routine;
+  h.promise().scheduler->WaitCondition(h.promise().slot, [r] { return !r.IsRunning(); });
+}
+
+Scheduler::Scheduler() {
+  states_.reserve(256);
+  nextFrame_.reserve(256);
+  dueFrame_.reserve(256);
+}
+
+Scheduler::~Scheduler() { Clear(); }
+
+void Scheduler::Clear() {
+  for (uint32_t i = 0; i < states_.size(); ++i)
+    if (states_[i].used && !states_[i].running) Release(i);
+}
+
+RoutineHandle Scheduler::Start(Routine routine, Component* owner) {
+  Routine::Handle h = routine.Release();
+  if (!h) return {};
+  uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(states_.size());
+    states_.emplace_back();
+  }
+  State& s = states_[slot];
+  s.handle = h;
+  s.owner = owner;
+  s.used = true;
+  s.killed = false;
+  s.running = false;
+  h.promise().scheduler = this;
+  h.promise().slot = slot;
+  if (owner) {
+    s.ownerPos = static_cast<uint32_t>(owner->routineSlots_.size());
+    owner->routineSlots_.push_back(slot);
+  }
+  ++live_;
+  RoutineHandle handle(this, slot, s.gen);
+  Resume(slot);  // synchronously to the first wait
+  return handle;
+}
+
+bool Scheduler::IsRunning(uint32_t slot, uint32_t gen) const {
+  return slot < states_.size() && states_[slot].used && states_[slot].gen == gen && !states_[slot].killed;
+}
+
+void Scheduler::Stop(uint32_t slot, uint32_t gen) {
+  if (!IsRunning(slot, gen)) return;
+  State& s = states_[slot];
+  if (s.running) {
+    s.killed = true;  // cleaned up when it suspends
+    return;
+  }
+  Release(slot);
+}
+
+void Scheduler::StopAll(Component* owner) {
+  // Copy: stopping edits the owner's list.
+  std::vector<uint32_t> slots = owner->routineSlots_;
+  for (uint32_t slot : slots) Stop(slot, states_[slot].gen);
+}
+
+void Scheduler::Release(uint32_t slot) {
+  State& s = states_[slot];
+  if (!s.used) return;
+  if (s.owner) {
+    auto& list = s.owner->routineSlots_;
+    uint32_t pos = s.ownerPos;
+    uint32_t last = list.back();
+    list[pos] = last;
+    states_[last].ownerPos = pos;
+    list.pop_back();
+  }
+  Routine::Handle h = s.handle;
+  s.handle = {};
+  s.owner = nullptr;
+  s.used = false;
+  s.killed = false;
+  if (slot < conditionFns_.size()) conditionFns_[slot] = nullptr;
+  if (++s.gen == 0) s.gen = 1;
+  ++s.waitToken;
+  free_.push_back(slot);
+  --live_;
+  if (h) h.destroy();  // runs the destructors of the routine's locals
+}
+
+void Scheduler::Resume(uint32_t slot) {
+  State& s = states_[slot];
+  s.running = true;
+  ++resumptions_;
+  Routine::Handle h = s.handle;
+  h.resume();
+  State& after = states_[slot];  // states_ may have grown while the routine ran
+  after.running = false;
+  if (after.killed || h.done()) Release(slot);
+}
+
+bool Scheduler::Current(const Ticket& t) const {
+  const State& s = states_[t.slot];
+  return s.used && s.gen == t.gen && s.waitToken == t.token && !s.killed;
+}
+
+void Scheduler::WaitScaled(uint32_t slot, double seconds) {
+  if (seconds <= kTimeEpsilon) return WaitNextFrame(slot);
+  State& s = states_[slot];
+  scaled_.push({now_ + seconds, seq_++, slot, ++s.waitToken});
+}
+void Scheduler::WaitReal(uint32_t slot, double seconds) {
+  if (seconds <= kTimeEpsilon) return WaitNextFrame(slot);
+  State& s = states_[slot];
+  real_.push({nowReal_ + seconds, seq_++, slot, ++s.waitToken});
+}
+void Scheduler::WaitNextFrame(uint32_t slot) {
+  State& s = states_[slot];
+  nextFrame_.push_back({slot, s.gen, ++s.waitToken});
+}
+void Scheduler::WaitEndOfFrame(uint32_t slot) {
+  State& s = states_[slot];
+  endOfFrame_.push_back({slot, s.gen, ++s.waitToken});
+}
+void Scheduler::WaitCondition(uint32_t slot, std::function<bool()> condition) {
+  State& s = states_[slot];
+  if (conditionFns_.size() <= slot) conditionFns_.resize(states_.size());
+  conditionFns_[slot] = std::move(condition);
+  conditions_.push_back({slot, s.gen, ++s.waitToken});
+}
+
+void Scheduler::TimerHeap::push(const Timer& t) {
+  size_t i = v_.size();
+  v_.push_back(t);
+  while (i > 0) {
+    size_t parent = (i - 1) / 4;
+    if (!t.Before(v_[parent])) break;
+    v_[i] = v_[parent];
+    i = parent;
+  }
+  v_[i] = t;
+}
+
+void Scheduler::TimerHeap::pop() {
+  Timer last = v_.back();
+  v_.pop_back();
+  const size_t n = v_.size();
+  if (n == 0) return;
+  size_t i = 0;
+  for (;;) {
+    size_t first = 4 * i + 1;
+    if (first >= n) break;
+    size_t best = first;
+    size_t end = first + 4 < n ? first + 4 : n;
+    for (size_t c = first + 1; c < end; ++c)
+      if (v_[c].Before(v_[best])) best = c;
+    if (!v_[best].Before(last)) break;
+    v_[i] = v_[best];
+    i = best;
+  }
+  v_[i] = last;
+}
+
+void Scheduler::ResumeTimers(TimerHeap& heap, double now, uint32_t seqLimit) {
+  // Waits made while resuming (seq at or past the limit) belong to a later frame.
+  while (!heap.empty()) {
+    const Timer& top = heap.top();
+    if (top.wake > now + kTimeEpsilon || static_cast<int32_t>(top.seq - seqLimit) >= 0) break;
+    uint32_t slot = top.slot, token = top.token;
+    heap.pop();
+    const State& s = states_[slot];
+    if (s.used && s.waitToken == token && !s.killed) Resume(slot);
+  }
+}
+
+void Scheduler::ResumeTickets(std::vector<Ticket>& pending, std::vector<Ticket>& scratch) {
+  scratch.clear();
+  scratch.swap(pending);  // waits made while resuming go to the next round
+  for (const Ticket& t : scratch)
+    if (Current(t)) Resume(t.slot);
+  scratch.clear();
+}
+
+void Scheduler::ResumeFrame() {
+  const uint32_t seqLimit = seq_;
+  for (size_t i = 0; i < dueFrame_.size(); ++i)
+    if (Current(dueFrame_[i])) Resume(dueFrame_[i].slot);
+  dueFrame_.clear();
+  ResumeTimers(scaled_, now_, seqLimit);
+  ResumeTimers(real_, nowReal_, seqLimit);
+  if (!conditions_.empty()) {
+    conditionsScratch_.clear();
+    conditionsScratch_.swap(conditions_);
+    for (const Ticket& t : conditionsScratch_) {
+      if (!Current(t)) continue;
+      auto& condition = conditionFns_[t.slot];
+      if (condition && condition()) {
+        condition = nullptr;
+        Resume(t.slot);
+      } else if (Current(t)) {
+        conditions_.push_back(t);
+      }
+    }
+    conditionsScratch_.clear();
+  }
+}
+
+void Scheduler::ResumeEndOfFrame() { ResumeTickets(endOfFrame_, endOfFrameScratch_); }
+
+}  // namespace murkel

@@ -1,5 +1,6 @@
 #include "platform/scene_io/SceneLoader.h"
 
+#include <deque>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -160,6 +161,7 @@ struct ParsedComponent {
   bool enabled = true;
 };
 struct ParsedObject {
+  std::string file;
   std::string id, name, tag = "Untagged", parent;
   int layer = 0;
   bool active = true, isStatic = false, isTemplate = false, persistent = false;
@@ -405,20 +407,64 @@ std::shared_ptr<SceneDocument> FileSceneSource::Parse(const std::string& name, s
   return doc;
 }
 
-std::shared_ptr<SceneDocument> FileSceneSource::ParseText(const std::string& text, const std::string& file,
-                                                          std::string& error) {
-  json j;
-  if (!ParseJson(text, file, j, error)) return nullptr;
+namespace {
+// A scene may include other scene files ("include": ["scenes/house.json"]); their objects come
+// first, and references may cross files.
+bool CollectObjects(const json& j, const std::string& file, std::deque<json>& storage,
+                    std::vector<std::pair<std::string, const json*>>& out, int depth, std::string& error) {
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
     error = file + ": expected an object with a list \"objects\"";
-    return nullptr;
+    return false;
   }
+  for (auto& [k, v] : j.items())
+    if (k != "objects" && k != "include" && k != "comment") {
+      error = file + ": unknown key '" + k + "'";
+      return false;
+    }
+  if (j.contains("include")) {
+    if (!j["include"].is_array()) {
+      error = file + ": \"include\" must be a list of scene files";
+      return false;
+    }
+    if (depth > 8) {
+      error = file + ": includes nest too deeply (a file including itself?)";
+      return false;
+    }
+    for (auto& inc : j["include"]) {
+      if (!inc.is_string()) {
+        error = file + ": \"include\" must be a list of scene files";
+        return false;
+      }
+      std::string path = ContentPath(inc.get<std::string>());
+      std::string text;
+      if (!ReadFile(path, text)) {
+        error = file + ": included file " + path + " cannot be read";
+        return false;
+      }
+      storage.emplace_back();
+      if (!ParseJson(text, path, storage.back(), error)) return false;
+      if (!CollectObjects(storage.back(), path, storage, out, depth + 1, error)) return false;
+    }
+  }
+  for (auto& o : j["objects"]) out.emplace_back(file, &o);
+  return true;
+}
+}  // namespace
+
+std::shared_ptr<SceneDocument> FileSceneSource::ParseText(const std::string& text, const std::string& rootFile,
+                                                          std::string& error) {
+  json j;
+  if (!ParseJson(text, rootFile, j, error)) return nullptr;
+  std::deque<json> storage;
+  std::vector<std::pair<std::string, const json*>> entries;
+  if (!CollectObjects(j, rootFile, storage, entries, 0, error)) return nullptr;
   auto doc = std::make_shared<FileDocument>();
-  doc->file = file;
+  doc->file = rootFile;
   std::set<std::string> ids;
   const auto& registry = ComponentRegistry::Global();
   size_t index = 0;
-  for (auto& o : j["objects"]) {
+  for (auto& [file, op] : entries) {
+    const json& o = *op;
     std::string where = file + ": object " + std::to_string(index++);
     auto fail = [&](const std::string& what) {
       error = where + ": " + what;
@@ -431,6 +477,7 @@ std::shared_ptr<SceneDocument> FileSceneSource::ParseText(const std::string& tex
     p.id = o["id"].get<std::string>();
     where = file + ": object '" + p.id + "'";
     if (!ids.insert(p.id).second) return fail("the id is used twice");
+    p.file = file;
     for (auto& [k, v] : o.items())
       if (!ObjectKeys().count(k)) return fail("unknown key '" + k + "'");
     auto text_of = [&](const char* key, std::string& dst) -> bool {
@@ -506,7 +553,7 @@ std::shared_ptr<SceneDocument> FileSceneSource::ParseText(const std::string& tex
   }
   for (auto& p : doc->objects)
     if (!p.parent.empty() && !ids.count(p.parent)) {
-      error = file + ": object '" + p.id + "': field 'parent': refers to object '" + p.parent + "', which does not exist";
+      error = p.file + ": object '" + p.id + "': field 'parent': refers to object '" + p.parent + "', which does not exist";
       return nullptr;
     }
   return doc;
@@ -546,7 +593,7 @@ bool FileSceneSource::Build(const SceneDocument& generic, Scene& scene, std::str
       FieldWriter writer(binder, p.components[k].fields);
       comps[i][k]->Fields(writer);
       if (!writer.error.empty()) {
-        error = doc.file + ": object '" + p.id + "': component '" + p.components[k].schema->type->name +
+        error = p.file + ": object '" + p.id + "': component '" + p.components[k].schema->type->name +
                 "': " + writer.error;
         break;
       }

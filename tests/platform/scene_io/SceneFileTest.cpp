@@ -181,3 +181,19 @@ TEST_F(SceneFiles, UnknownSceneNameListsTheKnownOnes) {
   EXPECT_NE(error.find("no scene named 'Attic'"), std::string::npos) << error;
   EXPECT_NE(error.find("Main"), std::string::npos) << error;
 }
+
+TEST_F(SceneFiles, IncludedFilesShareOneSceneAndTheirErrorsNameTheirFile) {
+  Write("scenes/house.json", R"({"objects": [{"id": "room"}]})");
+  Write("scenes/main.json", R"({"include": ["scenes/house.json"], "objects": [
+    {"id": "lamp", "components": [{"type": "Lamp", "target": "room"}]}]})");
+  Engine engine;
+  FileSceneSource source(project);
+  engine.SetSceneSource(&source);
+  std::string error;
+  ASSERT_TRUE(engine.LoadSceneNow("Main", error)) << error;
+  EXPECT_EQ(FindObjectById(engine.scene(), "lamp")->GetComponent<Lamp>()->target.Get(),
+            FindObjectById(engine.scene(), "room"));
+  Write("scenes/house.json", R"({"objects": [{"id": "room", "layer": "Nowhere"}]})");
+  EXPECT_FALSE(engine.LoadSceneNow("Main", error));
+  EXPECT_NE(error.find("house.json: object 'room': field 'layer'"), std::string::npos) << error;
+}

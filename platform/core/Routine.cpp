@@ -1,5 +1,8 @@
 #include "platform/core/Routine.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Component.h"
 
 namespace murkel {
@@ -136,12 +139,12 @@ bool Scheduler::Current(const Ticket& t) const {
 void Scheduler::WaitScaled(uint32_t slot, double seconds) {
   if (seconds <= kTimeEpsilon) return WaitNextFrame(slot);
   State& s = states_[slot];
-  scaled_.push({now_ + seconds, seq_++, slot, ++s.waitToken});
+  scaled_.Push({now_ + seconds, seq_++, slot, ++s.waitToken});
 }
 void Scheduler::WaitReal(uint32_t slot, double seconds) {
   if (seconds <= kTimeEpsilon) return WaitNextFrame(slot);
   State& s = states_[slot];
-  real_.push({nowReal_ + seconds, seq_++, slot, ++s.waitToken});
+  real_.Push({nowReal_ + seconds, seq_++, slot, ++s.waitToken});
 }
 void Scheduler::WaitNextFrame(uint32_t slot) {
   State& s = states_[slot];
@@ -158,22 +161,33 @@ void Scheduler::WaitCondition(uint32_t slot, std::function<bool()> condition) {
   conditions_.push_back({slot, s.gen, ++s.waitToken});
 }
 
-void Scheduler::TimerHeap::push(const Timer& t) {
-  size_t i = v_.size();
-  v_.push_back(t);
-  while (i > 0) {
-    size_t parent = (i - 1) / 4;
-    if (!t.Before(v_[parent])) break;
-    v_[i] = v_[parent];
-    i = parent;
-  }
-  v_[i] = t;
+Scheduler::TimerWheel::TimerWheel() : ring_(static_cast<size_t>(kSlots)) {}
+
+int64_t Scheduler::TimerWheel::SlotOf(double wake) { return static_cast<int64_t>(std::floor(wake / kSlotSeconds)); }
+
+void Scheduler::TimerWheel::Push(const Timer& t) {
+  int64_t slot = SlotOf(t.wake);
+  if (slot < cursor_) slot = cursor_;
+  if (slot - cursor_ >= kSlots) return PushHeap(t);
+  ring_[static_cast<size_t>(slot & (kSlots - 1))].push_back(t);
 }
 
-void Scheduler::TimerHeap::pop() {
-  Timer last = v_.back();
-  v_.pop_back();
-  const size_t n = v_.size();
+void Scheduler::TimerWheel::PushHeap(const Timer& t) {
+  size_t i = far_.size();
+  far_.push_back(t);
+  while (i > 0) {
+    size_t parent = (i - 1) / 4;
+    if (!t.Before(far_[parent])) break;
+    far_[i] = far_[parent];
+    i = parent;
+  }
+  far_[i] = t;
+}
+
+void Scheduler::TimerWheel::PopHeap() {
+  Timer last = far_.back();
+  far_.pop_back();
+  const size_t n = far_.size();
   if (n == 0) return;
   size_t i = 0;
   for (;;) {
@@ -182,23 +196,47 @@ void Scheduler::TimerHeap::pop() {
     size_t best = first;
     size_t end = first + 4 < n ? first + 4 : n;
     for (size_t c = first + 1; c < end; ++c)
-      if (v_[c].Before(v_[best])) best = c;
-    if (!v_[best].Before(last)) break;
-    v_[i] = v_[best];
+      if (far_[c].Before(far_[best])) best = c;
+    if (!far_[best].Before(last)) break;
+    far_[i] = far_[best];
     i = best;
   }
-  v_[i] = last;
+  far_[i] = last;
 }
 
-void Scheduler::ResumeTimers(TimerHeap& heap, double now, uint32_t seqLimit) {
-  // Waits made while resuming (seq at or past the limit) belong to a later frame.
-  while (!heap.empty()) {
-    const Timer& top = heap.top();
-    if (top.wake > now + kTimeEpsilon || static_cast<int32_t>(top.seq - seqLimit) >= 0) break;
-    uint32_t slot = top.slot, token = top.token;
-    heap.pop();
-    const State& s = states_[slot];
-    if (s.used && s.waitToken == token && !s.killed) Resume(slot);
+void Scheduler::TimerWheel::Migrate() {
+  while (!far_.empty() && SlotOf(far_.front().wake) - cursor_ < kSlots) {
+    Timer t = far_.front();
+    PopHeap();
+    Push(t);
+  }
+}
+
+template <class F>
+void Scheduler::TimerWheel::ResumeDue(double now, F&& resume) {
+  const int64_t last = SlotOf(now + kTimeEpsilon);
+  for (;;) {
+    Migrate();
+    const int64_t stop = std::min(last, cursor_ + kSlots - 1);
+    for (int64_t slot = cursor_; slot <= stop; ++slot) {
+      auto& bucket = ring_[static_cast<size_t>(slot & (kSlots - 1))];
+      if (bucket.empty()) continue;
+      // Waits made while resuming land in later slots (or back here, not yet due): work on a copy.
+      scratch_.clear();
+      scratch_.swap(bucket);
+      if (!std::is_sorted(scratch_.begin(), scratch_.end(), [](const Timer& a, const Timer& b) { return a.Before(b); }))
+        std::sort(scratch_.begin(), scratch_.end(), [](const Timer& a, const Timer& b) { return a.Before(b); });
+      size_t i = 0;
+      for (; i < scratch_.size(); ++i) {
+        const Timer& t = scratch_[i];
+        if (t.wake > now + kTimeEpsilon) break;
+        resume(t.slot, t.token);
+      }
+      for (; i < scratch_.size(); ++i) bucket.push_back(scratch_[i]);
+    }
+    cursor_ = stop;  // the last slot may still hold timers that are not due
+    if (stop >= last) break;
+    cursor_ = stop + 1;
   }
 }
 
@@ -211,12 +249,15 @@ void Scheduler::ResumeTickets(std::vector<Ticket>& pending, std::vector<Ticket>&
 }
 
 void Scheduler::ResumeFrame() {
-  const uint32_t seqLimit = seq_;
   for (size_t i = 0; i < dueFrame_.size(); ++i)
     if (Current(dueFrame_[i])) Resume(dueFrame_[i].slot);
   dueFrame_.clear();
-  ResumeTimers(scaled_, now_, seqLimit);
-  ResumeTimers(real_, nowReal_, seqLimit);
+  auto resume = [this](uint32_t slot, uint32_t token) {
+    const State& s = states_[slot];
+    if (s.used && s.waitToken == token && !s.killed) Resume(slot);
+  };
+  scaled_.ResumeDue(now_, resume);
+  real_.ResumeDue(nowReal_, resume);
   if (!conditions_.empty()) {
     conditionsScratch_.clear();
     conditionsScratch_.swap(conditions_);

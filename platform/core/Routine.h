@@ -151,28 +151,39 @@ class Scheduler {
   struct Ticket {
     uint32_t slot, gen, token;
   };
-  // A 4-ary min-heap: half the depth of a binary one, and its children share cache lines.
-  class TimerHeap {
+  // Timers by wake-up time: a wheel of short slots for the next few seconds (a wait costs one
+  // push, a frame touches only the slots that fell due), and a heap for the far future.
+  class TimerWheel {
    public:
-    bool empty() const { return v_.empty(); }
-    const Timer& top() const { return v_.front(); }
-    void push(const Timer& t);
-    void pop();
+    TimerWheel();
+    void Push(const Timer& t);
+    // Calls resume(slot, token) for every timer due at `now`, in wake-up order (then in the
+    // order the waits were made).
+    template <class F>
+    void ResumeDue(double now, F&& resume);
 
    private:
-    std::vector<Timer> v_;
+    static constexpr double kSlotSeconds = 1.0 / 256.0;
+    static constexpr int64_t kSlots = 4096;  // 16 s ahead
+    static int64_t SlotOf(double wake);
+    void PushHeap(const Timer& t);
+    void PopHeap();
+    void Migrate();
+    std::vector<std::vector<Timer>> ring_;
+    std::vector<Timer> far_;  // a 4-ary min-heap
+    std::vector<Timer> scratch_;
+    int64_t cursor_ = 0;  // first slot not yet wholly resumed
   };
 
   void Resume(uint32_t slot);
   void Release(uint32_t slot);
   bool Current(const Ticket& t) const;
-  void ResumeTimers(TimerHeap& heap, double now, uint32_t seqLimit);
   void ResumeTickets(std::vector<Ticket>& pending, std::vector<Ticket>& scratch);
 
   std::vector<State> states_;  // kept small: the hot loop walks it
   std::vector<std::function<bool()>> conditionFns_;  // by slot, only for condition waits
   std::vector<uint32_t> free_;
-  TimerHeap scaled_, real_;
+  TimerWheel scaled_, real_;
   std::vector<Ticket> nextFrame_, dueFrame_, endOfFrame_, endOfFrameScratch_;
   std::vector<Ticket> conditions_, conditionsScratch_;
   double now_ = 0, nowReal_ = 0;

@@ -51,11 +51,11 @@ TEST(Routines, ScaledWaitResumesInTheFrameWhereItsTimeHasPassed) {
     int64_t frame;  // frame in which the routine resumes; the wait starts before frame 1
   };
   for (Case c : {Case{6.0, 1.0 / 60, 360}, Case{0.0, 1.0 / 60, 1}, Case{-1.0, 1.0 / 60, 1}, Case{0.1, 0.05, 2},
-                 Case{0.11, 0.05, 3}}) {
+                 Case{0.11, 0.05, 3}, Case{100.0, 1.0 / 60, 6000}, Case{30.0, 1.0 / 3, 90}}) {
     Engine engine;
     Waiter& w = MakeWaiter(engine);
     w.StartRoutine(w.WaitScaled(c.wait));
-    for (int i = 0; i < 400 && w.resumedFrame < 0; ++i) engine.Frame(c.dt);
+    for (int i = 0; i < 7000 && w.resumedFrame < 0; ++i) engine.Frame(c.dt);
     EXPECT_EQ(w.resumedFrame, c.frame) << "wait " << c.wait << " at dt " << c.dt;
     EXPECT_GE(w.resumedAt + 1e-6, c.wait);
   }
@@ -113,6 +113,27 @@ TEST(Routines, StopByHandleAndStopAll) {
   w.StopAllRoutines();
   EXPECT_FALSE(b.IsRunning());
   EXPECT_EQ(w.runningRoutines(), 0u);
+}
+
+TEST(Routines, TimersResumeInWakeUpOrderThenInTheOrderTheyWereMade) {
+  struct Order : Component {
+    std::vector<int>* out = nullptr;
+    Routine Wait(double s, int id) {
+      co_await WaitForSeconds(s);
+      out->push_back(id);
+    }
+  };
+  Engine engine;
+  std::vector<int> order;
+  auto* o = engine.scene().CreateObject("o").AddComponent<Order>();
+  o->out = &order;
+  // Due in one 0.5 s frame, made out of order; one far beyond the wheel's horizon.
+  for (auto [s, id] : {std::pair{0.3, 3}, {0.1, 1}, {0.3, 4}, {0.2, 2}, {20.0, 5}}) o->StartRoutine(o->Wait(s, id));
+  engine.Frame(0.25);
+  engine.Frame(0.25);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+  for (int i = 0; i < 100; ++i) engine.Frame(0.25);
+  EXPECT_EQ(order.back(), 5);
 }
 
 TEST(Routines, ConditionWaitResumesInTheFrameItHolds) {

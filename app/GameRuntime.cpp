@@ -1,22 +1,44 @@
 #include "app/GameRuntime.h"
 
 #include "app/Modules.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/LightmapCoord.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/services/Services.h"
+#include "platform/ui/UISystem.h"
 
 namespace murkel {
 
-struct GameRuntime::Services {};
+// The systems join the engine in the order their phases must run within a frame step: physics
+// before navigation, visibility before the UI.
+struct GameRuntime::Systems {
+  explicit Systems(Engine& e) : services(e), physics(e), navigation(e), render(e), ui(e) {}
+  PlatformServices services;
+  PhysicsWorld physics;
+  NavSystem navigation;
+  RenderWorld render;
+  UISystem ui;
+  std::unique_ptr<AudioSystem> audio;
+  std::unique_ptr<ScriptPlayer> script;
+};
 
 GameRuntime::GameRuntime(RuntimeOptions options) : options_(std::move(options)) {
   if (!options_.contentDir.empty()) SetContentRoot(options_.contentDir);
   EngineConfig config;
   config.seed = options_.seed;
   engine_ = std::make_unique<Engine>(config);
-  services_ = std::make_unique<Services>();
 }
 
 GameRuntime::~GameRuntime() {
   Shutdown();
+  // Components leave their systems as they go, so the scene goes first.
+  if (engine_) engine_->scene().DestroyEverything();
+  if (systems_ && systems_->audio) systems_->audio->Detach();
+  systems_.reset();
   engine_.reset();
 }
 
@@ -26,6 +48,27 @@ bool GameRuntime::Start(std::string& error) {
   if (!LoadProject(ContentPath("project.json"), project, error)) return false;
   scenes_ = std::make_unique<FileSceneSource>(std::move(project));
   engine_->SetSceneSource(scenes_.get());
+
+  systems_ = std::make_unique<Systems>(*engine_);
+  // Ray hits report the lightmap coordinate of the point they hit (character lighting).
+  systems_->physics.lightmapCoordHook = [](const Collider& c, const Vec3& p, int, Vec2& uv) {
+    return LightmapCoordAtObject(c.gameObject(), p, uv);
+  };
+  SetScreenSize(options_.screenWidth, options_.screenHeight);
+  std::string dataDir = options_.dataDir.empty() ? SettingsStore::DefaultDataDirectory() : options_.dataDir;
+  auto report = systems_->services.Install(*engine_, dataDir, ContentPath("i18n"));
+  if (!report.settings.message.empty()) startupNotice_ = report.settings.message;
+  savePersistent_ = report.settings.persistent();
+  if (!report.translationsOk) {
+    error = report.translationErrors;
+    return false;
+  }
+  if (options_.soundDevice) {
+    systems_->audio = AudioSystem::CreateDefault();
+  } else {
+    systems_->audio = AudioSystem::CreateSilent();
+  }
+  systems_->audio->Attach(*engine_);
   return true;
 }
 
@@ -34,13 +77,45 @@ bool GameRuntime::LoadFirstScene(const std::string& name, std::string& error) {
 }
 
 bool GameRuntime::LoadScript(const std::string& path, std::string& error) {
-  error = "scripted play is not available in this build (" + path + ")";
-  return false;
+  auto player = std::make_unique<ScriptPlayer>(*engine_);
+  if (!player->Load(path, error)) return false;
+  UISystem* ui = &systems_->ui;
+  player->pressButton = [ui](GameObject& button) { return ui->PressButton(button); };
+  player->Install(&systems_->services.input);
+  systems_->script = std::move(player);
+  return true;
 }
 
 void GameRuntime::Shutdown() {
-  if (shutDown_) return;
+  if (shutDown_ || !systems_) return;
   shutDown_ = true;
+  // A store that lives in memory only (the save was in use) has nowhere to write; it said so at start.
+  std::string error;
+  if (savePersistent_ && !systems_->services.settings.Flush(&error))
+    Log::Error("the saved progress could not be written: " + error);
+}
+
+SettingsStore& GameRuntime::settings() { return systems_->services.settings; }
+TouchInput& GameRuntime::input() { return systems_->services.input; }
+PhysicsWorld& GameRuntime::physics() { return systems_->physics; }
+NavSystem& GameRuntime::navigation() { return systems_->navigation; }
+RenderWorld& GameRuntime::render() { return systems_->render; }
+UISystem& GameRuntime::ui() { return systems_->ui; }
+AudioSystem& GameRuntime::audio() { return *systems_->audio; }
+ScriptPlayer* GameRuntime::script() { return systems_ ? systems_->script.get() : nullptr; }
+
+void GameRuntime::SetScreenSize(int width, int height) {
+  systems_->render.screenWidth = width;
+  systems_->render.screenHeight = height;
+  systems_->ui.screenWidth = width;
+  systems_->ui.screenHeight = height;
+}
+
+void GameRuntime::UseAudio(std::unique_ptr<AudioSystem> audio) {
+  if (!audio) return;
+  if (systems_->audio) systems_->audio->Detach();
+  systems_->audio = std::move(audio);
+  systems_->audio->Attach(*engine_);
 }
 
 }  // namespace murkel

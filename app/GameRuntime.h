@@ -10,31 +10,66 @@
 
 namespace murkel {
 
+class AudioSystem;
+class NavSystem;
+class PhysicsWorld;
+class RenderWorld;
+class ScriptPlayer;
+class SettingsStore;
+class TouchInput;
+class UISystem;
+struct PlatformServices;
+
 struct RuntimeOptions {
   uint64_t seed = 1;
   std::string dataDir;     // empty: the user's data directory
   std::string contentDir;  // empty: the built-in content folder
   bool headless = true;
+  // The sound device; headless runs use the silent backend unless asked.
+  bool soundDevice = false;
+  // The screen the UI lays out on and the cameras' aspect (headless runs pretend a phone's).
+  int screenWidth = 1280;
+  int screenHeight = 720;
 };
 
 class GameRuntime {
  public:
   explicit GameRuntime(RuntimeOptions options);
   ~GameRuntime();
-  // Reads the project, opens the services. False with `error` set when the game cannot start.
+  GameRuntime(const GameRuntime&) = delete;
+  GameRuntime& operator=(const GameRuntime&) = delete;
+
+  // Reads the project, opens the saved progress, the translations and every system. False with
+  // `error` set when the game cannot start at all; problems it can live with (a damaged save
+  // moved aside, a save in use) are logged and kept in `startupNotice()` for the screen.
   bool Start(std::string& error);
   bool LoadFirstScene(const std::string& name, std::string& error);
   bool LoadScript(const std::string& path, std::string& error);
-  // Flushes what must survive (the settings store).
+  // Flushes what must survive (the settings store). Called by the destructor too.
   void Shutdown();
+
   Engine& engine() { return *engine_; }
+  const std::string& startupNotice() const { return startupNotice_; }
+  SettingsStore& settings();
+  TouchInput& input();
+  PhysicsWorld& physics();
+  NavSystem& navigation();
+  RenderWorld& render();
+  UISystem& ui();
+  AudioSystem& audio();
+  void SetScreenSize(int width, int height);
+  // Replaces the audio backend (the window opens the sound device).
+  void UseAudio(std::unique_ptr<AudioSystem> audio);
+  ScriptPlayer* script();
 
  private:
-  struct Services;
+  struct Systems;
   RuntimeOptions options_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<FileSceneSource> scenes_;
-  std::unique_ptr<Services> services_;
+  std::unique_ptr<Systems> systems_;
+  std::string startupNotice_;
+  bool savePersistent_ = false;
   bool shutDown_ = false;
 };
 

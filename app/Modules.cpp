@@ -1,11 +1,22 @@
 #include "app/Modules.h"
 
+#include "platform/audio/AudioModule.h"
+#include "platform/nav/NavModule.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/render/RenderModule.h"
+#include "platform/ui/UIModule.h"
+
 namespace murkel {
 
 void RegisterAllComponents() {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterPhysicsComponents();
+  RegisterNavComponents();
+  RegisterAudioComponents();
+  RegisterRenderComponents();
+  RegisterUIComponents();
 }
 
 }  // namespace murkel

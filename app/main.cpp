@@ -3,13 +3,19 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/HeadlessRunner.h"
+#include "platform/services/PrefsCommand.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"Murkel: survive the nights in a lonely house."};
+  if (argc >= 2 && std::string(argv[1]) == "prefs") {
+    std::vector<std::string> args(argv + 2, argv + argc);
+    return murkel::RunPrefsCommand(args, std::cout, std::cerr);
+  }
+  CLI::App app{"Murkel: survive the nights in a lonely house.\n  murkel prefs list | get KEY | set KEY VALUE [--text|--float] | delete KEY [--data-dir DIR]"};
   murkel::HeadlessOptions headless;
   bool runHeadless = false;
   double seconds = 0;

@@ -1,0 +1,129 @@
+#pragma once
+// Private to the physics backend: the Bullet side of PhysicsWorld. Never included by game code.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace murkel {
+
+inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+struct BodyRec;
+
+// What a Bullet collision object stands for: one collider on its own, or a body's compound.
+enum class OwnerKind : int { Collider = 1, Body = 2, Query = 3 };
+
+struct ColliderRec {
+  Collider* collider = nullptr;
+  uint32_t id = 0;  // stable key for pair sets
+  // Shape, with the transform's scale baked in.
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+  std::vector<btScalar> meshVertices;
+  std::vector<int> meshIndices;
+  uint64_t fingerprint = 0, shapeVersion = ~0ull;
+  Vec3 scale{1};
+  bool trigger = false;
+  int layer = 0;
+  // Standalone: its own collision object (static, moved static, trigger, character, mesh).
+  std::unique_ptr<btCollisionObject> object;
+  bool moving = false;  // a standalone collider whose transform has moved (or that follows a body)
+  // Or a child of a body's compound shape.
+  BodyRec* body = nullptr;
+  int childIndex = -1;
+  BodyRec* followsBody = nullptr;  // a standalone trigger carried by a body
+  uint64_t transformVersion = ~0ull;
+  bool inWorld = false;
+};
+
+struct BodyRec {
+  Rigidbody* body = nullptr;
+  std::unique_ptr<btRigidBody> rigid;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btMotionState> motion;
+  std::vector<ColliderRec*> children;
+  bool dirty = true;  // membership or shapes changed: rebuild the compound
+  bool kinematic = false;
+  float mass = 1;
+  bool useGravity = true;
+  float drag = 0, angularDrag = 0;
+  bool freezeRotation = false;
+  int layer = 0;
+  uint64_t transformVersion = ~0ull;
+  Vec3 velocityBeforeStep{0};
+  Vec3 angularBeforeStep{0};
+  bool inWorld = false;
+};
+
+// A pair of colliders in contact, smaller id first.
+using PairKey = std::pair<uint32_t, uint32_t>;
+
+struct PhysicsWorld::Impl {
+  PhysicsWorld* owner = nullptr;
+  btDefaultCollisionConfiguration config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<btOverlapFilterCallback> filter;
+
+  std::unordered_map<Collider*, std::unique_ptr<ColliderRec>> colliders;
+  std::unordered_map<Rigidbody*, std::unique_ptr<BodyRec>> bodies;
+  std::unordered_map<uint32_t, ColliderRec*> byId;
+  uint32_t nextId = 1;
+  bool structureDirty = true;
+  int64_t syncedFrame = -1;
+  uint64_t syncedFixedSteps = ~0ull;
+  uint64_t fixedSteps = 0;
+  uint64_t layerVersion = 0;
+  // Bumped whenever anything but a character's capsule moves, appears or goes: a character that
+  // has not moved since its last Move need not look for overlaps again.
+  uint64_t changeCount = 0;
+
+  std::set<PairKey> triggerPairs;
+  std::set<PairKey> contactPairs;
+
+  // Ensures shapes and poses match the scene; cheap when nothing changed this frame.
+  void SyncIfStale();
+  void Sync();
+  void RebuildShape(ColliderRec& r);
+  void AddStandalone(ColliderRec& r);
+  void RemoveStandalone(ColliderRec& r);
+  void RebuildBody(BodyRec& b);
+  void RemoveBodyFromWorld(BodyRec& b);
+  void PlaceStandalone(ColliderRec& r);
+  BodyRec* DesiredBody(ColliderRec& r);
+  void DetachFromBody(ColliderRec& r);
+  void ReaddAll();
+
+  // The collider a Bullet object (and compound child index) stands for.
+  ColliderRec* ColliderOf(const btCollisionObject* o, int childIndex) const;
+  bool Accepts(const ColliderRec& r, LayerMask mask, QueryTriggerInteraction triggers) const;
+
+  // Sweeps `shape` from `from` to `to`; nearest accepted hit. `ignore` decides what to skip.
+  struct SweepHit {
+    ColliderRec* rec = nullptr;
+    float fraction = 1;
+    Vec3 point{0}, normal{0};
+  };
+  bool Sweep(const btConvexShape& shape, const Vec3& from, const Vec3& to, const Quat& rotation,
+             const std::function<bool(const ColliderRec&)>& accept, const Vec3& motionDir, SweepHit& out);
+
+  void AfterStep();
+  void FireTriggerExitsFor(ColliderRec& r);
+};
+
+}  // namespace murkel

@@ -1,0 +1,50 @@
+#pragma once
+// A colour texture in memory: sprites, material maps and the baked lightmaps that characters read
+// their light from. Pixels are kept as RGBA floats (8-bit images are converted on load) with row 0
+// at the bottom, so texture coordinate (0, 0) is the bottom-left of the image as bakers write it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace murkel {
+
+class Texture {
+ public:
+  enum class Format { RGBA8, RGBAFloat };
+  enum class WrapMode { Clamp, Repeat };
+
+  Texture() = default;
+  Texture(int width, int height, Format format = Format::RGBA8);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Format format() const { return format_; }
+  const std::string& path() const { return path_; }
+  WrapMode wrapMode = WrapMode::Clamp;
+
+  // Texel (x, y), y counted from the bottom row; outside the image the wrap mode applies.
+  Color GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, const Color& c);
+  // Bilinear filtering at (u, v) in [0, 1]: texel i's centre sits at (i + 0.5) / width.
+  Color GetPixelBilinear(float u, float v) const;
+
+  // The pixels, bottom row first, four floats per texel (what a GPU upload needs).
+  const std::vector<float>& pixels() const { return pixels_; }
+
+  // Reads a PNG (or any image stb_image knows; .hdr gives a float texture). Returns nullptr and
+  // sets `error` naming the file when it cannot be read.
+  static std::shared_ptr<Texture> LoadFile(const std::string& absolutePath, std::string& error);
+  // The texture at `contentPath` (under content/), shared with every other user of that path.
+  static std::shared_ptr<Texture> LoadShared(const std::string& contentPath, std::string& error);
+
+ private:
+  int Wrap(int i, int n) const;
+  int width_ = 0, height_ = 0;
+  Format format_ = Format::RGBA8;
+  std::string path_;
+  std::vector<float> pixels_;
+};
+
+}  // namespace murkel

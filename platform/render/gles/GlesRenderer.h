@@ -1,0 +1,94 @@
+#pragma once
+// The OpenGL ES 3.0 drawing backend of the render and UI models: the main camera's view of the
+// lit scene (materials, a few lights per object, fog, lightmaps, blend shapes) at the quality
+// level's resolution scale, then the retained UI on top at full resolution. It needs a current
+// ES 3.0 context (the desktop window makes one; a phone build makes its own).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace murkel {
+
+class RenderWorld;
+class UISystem;
+class Selectable;
+struct UIRect;
+
+// What a quality level changes.
+struct RenderQuality {
+  std::string name;
+  float resolutionScale = 1;  // of the window, for the 3D view
+  int maxLightsPerObject = 4;
+  bool pixelFog = true;       // per pixel; otherwise per vertex
+  bool specular = true;
+};
+
+// The look of the night: a faint ambient and a fog that swallows the far rooms.
+struct RenderEnvironment {
+  Color clearColor{0.01f, 0.012f, 0.018f, 1};
+  Color ambient{0.05f, 0.055f, 0.07f, 1};
+  Color fogColor{0.015f, 0.018f, 0.025f, 1};
+  float fogDensity = 0.11f;  // exponential squared, per metre
+  bool fog = true;
+  float exposure = 1.f;
+};
+
+struct RenderStats {
+  int renderersConsidered = 0;
+  int renderersDrawn = 0;
+  int renderersCulled = 0;
+  int drawCalls = 0;
+  int64_t triangles = 0;
+  int uiGraphics = 0;
+  int uiBatches = 0;
+  double submitSeconds = 0;  // CPU time to issue the frame's commands
+};
+
+class GlesRenderer {
+ public:
+  GlesRenderer();
+  ~GlesRenderer();
+  GlesRenderer(const GlesRenderer&) = delete;
+  GlesRenderer& operator=(const GlesRenderer&) = delete;
+
+  // Compiles the shaders and builds the font atlases. False with `error` set (the GL version,
+  // the shader log) when the context cannot run the renderer.
+  bool Init(const std::string& fontDirectory, std::string& error);
+  // The context's version and renderer strings.
+  std::string contextDescription() const;
+
+  static const std::vector<RenderQuality>& QualityLevels();
+  static std::vector<std::string> QualityNames();
+  // Clamped to the known levels.
+  void SetQualityLevel(int level);
+  int qualityLevel() const { return qualityLevel_; }
+
+  RenderEnvironment environment;
+
+  // Draws one frame into framebuffer `target` (0: the window) of `width` x `height` pixels:
+  // the world's main camera, then the UI. Either may be null.
+  void RenderFrame(RenderWorld* world, UISystem* ui, unsigned target, int width, int height);
+
+  // The open drop-down list, if any: a press inside it picks a row (true: the press was taken).
+  bool PressDropdownList(UISystem& ui, const Vec2& screenPoint);
+
+  // Reads the pixels of framebuffer `target` (RGBA, bottom row first).
+  bool ReadPixels(unsigned target, int width, int height, std::vector<uint8_t>& rgba) const;
+
+  // An offscreen colour and depth framebuffer (screenshots); 0 on failure.
+  unsigned CreateOffscreenTarget(int width, int height);
+  void DestroyOffscreenTarget();
+
+  const RenderStats& stats() const { return stats_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int qualityLevel_ = 2;
+  RenderStats stats_;
+};
+
+}  // namespace murkel

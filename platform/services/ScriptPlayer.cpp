@@ -1,0 +1,461 @@
+#include "platform/services/ScriptPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+
+namespace murkel {
+
+using nlohmann::json;
+
+namespace {
+constexpr double kEpsilon = 1e-6;
+
+struct KindInfo {
+  ScriptStep::Kind kind;
+  const char* name;
+  std::set<std::string> fields;  // besides "at", "do" and "comment"
+};
+const std::vector<KindInfo>& Kinds() {
+  static const std::vector<KindInfo> kinds = {
+      {ScriptStep::Kind::Axis, "axis", {"axis", "value", "until"}},
+      {ScriptStep::Kind::Key, "key", {"key", "until"}},
+      {ScriptStep::Kind::Look, "look", {"yaw", "pitch", "degreesPerUnit", "x", "y", "until"}},
+      {ScriptStep::Kind::Press, "press", {"object"}},
+      {ScriptStep::Kind::Call, "call", {"object", "component", "operation", "arg", "argObject"}},
+      {ScriptStep::Kind::Set, "set", {"key", "int", "float", "text", "flush"}},
+      {ScriptStep::Kind::Flush, "flush", {}},
+      {ScriptStep::Kind::TimeScale, "timeScale", {"value"}},
+      {ScriptStep::Kind::Log, "log", {"text"}},
+      {ScriptStep::Kind::Quit, "quit", {}},
+  };
+  return kinds;
+}
+
+// The library's text without its own prefix and position:
+// "[json.exception.parse_error.101] parse error at line 3, column 21: syntax error ..." -> "syntax error ...".
+std::string ParseProblem(const std::string& what) {
+  auto column = what.find("column ");
+  auto colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
+  return colon == std::string::npos ? what : what.substr(colon + 2);
+}
+
+std::string Place(const std::string& file, std::string_view text, size_t byte) {
+  size_t line = 1, column = 1;
+  size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
+  for (size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return file + ":" + std::to_string(line) + ":" + std::to_string(column);
+}
+
+std::string Seconds(double s) {
+  std::ostringstream o;
+  o << s << " s";
+  return o.str();
+}
+}  // namespace
+
+std::string_view ScriptStepKindName(ScriptStep::Kind kind) {
+  for (const KindInfo& k : Kinds())
+    if (k.kind == kind) return k.name;
+  return "?";
+}
+
+ScriptPlayer::ScriptPlayer(Engine& engine) : engine_(&engine) {}
+
+ScriptPlayer::~ScriptPlayer() {
+  if (installed_) {
+    engine_->RemoveSystem(this);
+    if (input_) input_->RemoveSource(this);
+  }
+}
+
+bool ScriptPlayer::Load(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return LoadText(ss.str(), path, error);
+}
+
+bool ScriptPlayer::LoadText(std::string_view text, const std::string& fileName, std::string& error) {
+  steps_.clear();
+  next_ = 0;
+  spans_.clear();
+  file_ = fileName;
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    error = Place(fileName, text, e.byte) + ": " + ParseProblem(e.what());
+    return false;
+  }
+  const json* list = nullptr;
+  if (doc.is_array())
+    list = &doc;
+  else if (doc.is_object() && doc.contains("steps") && doc["steps"].is_array())
+    list = &doc["steps"];
+  if (!list) {
+    error = fileName + ": expected an object with a \"steps\" list";
+    return false;
+  }
+
+  for (size_t i = 0; i < list->size(); ++i) {
+    const json& j = (*list)[i];
+    const std::string where = fileName + ": step " + std::to_string(i);
+    auto bad = [&](const std::string& field, const std::string& what) {
+      error = where + ": field \"" + field + "\": " + what;
+      return false;
+    };
+    if (!j.is_object()) {
+      error = where + ": expected an object";
+      return false;
+    }
+    ScriptStep s;
+    s.index = static_cast<int>(i);
+    if (!j.contains("do")) return bad("do", "missing (what the step does)");
+    if (!j["do"].is_string()) return bad("do", "must be a text");
+    const std::string kindName = j["do"].get<std::string>();
+    const KindInfo* info = nullptr;
+    for (const KindInfo& k : Kinds())
+      if (kindName == k.name) info = &k;
+    if (!info) {
+      std::string names;
+      for (const KindInfo& k : Kinds()) names += (names.empty() ? "" : ", ") + std::string(k.name);
+      return bad("do", "unknown step \"" + kindName + "\" (" + names + ")");
+    }
+    s.kind = info->kind;
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (it.key() != "at" && it.key() != "do" && it.key() != "comment" && !info->fields.count(it.key()))
+        return bad(it.key(), "is not used by a \"" + kindName + "\" step");
+
+    auto number = [&](const char* field, bool required, double& out) {
+      auto it = j.find(field);
+      if (it == j.end()) {
+        if (required) bad(field, "missing");
+        return !required;
+      }
+      if (!it->is_number()) return bad(field, "must be a number");
+      out = it->get<double>();
+      if (!std::isfinite(out)) return bad(field, "must be a finite number");
+      return true;
+    };
+    auto textField = [&](const char* field, bool required, std::string& out) {
+      auto it = j.find(field);
+      if (it == j.end()) {
+        if (required) bad(field, "missing");
+        return !required;
+      }
+      if (!it->is_string() || it->get<std::string>().empty()) return bad(field, "must be a non-empty text");
+      out = it->get<std::string>();
+      return true;
+    };
+
+    if (!number("at", true, s.at)) return false;
+    if (s.at < 0) return bad("at", "must not be negative");
+    if (j.contains("until")) {
+      double u = 0;
+      if (!number("until", true, u)) return false;
+      if (u < s.at) return bad("until", "must not be before \"at\" (" + Seconds(s.at) + ")");
+      s.until = u;
+    }
+
+    switch (s.kind) {
+      case ScriptStep::Kind::Axis: {
+        if (!textField("axis", true, s.axis)) return false;
+        if (s.axis != "Horizontal" && s.axis != "Vertical")
+          return bad("axis", "unknown axis \"" + s.axis + "\" (Horizontal, Vertical; look with a \"look\" step)");
+        double v = 0;
+        if (!number("value", true, v)) return false;
+        if (v < -1 || v > 1) return bad("value", "must be between -1 and 1");
+        s.value = static_cast<float>(v);
+        break;
+      }
+      case ScriptStep::Kind::Key: {
+        std::string name;
+        if (!textField("key", true, name)) return false;
+        auto key = ParseKeyCode(name);
+        if (!key) {
+          std::string names;
+          for (auto& n : KeyCodeNames()) names += (names.empty() ? "" : ", ") + n;
+          return bad("key", "unknown key \"" + name + "\" (" + names + ")");
+        }
+        s.key = *key;
+        break;
+      }
+      case ScriptStep::Kind::Look: {
+        const bool degrees = j.contains("yaw") || j.contains("pitch");
+        const bool units = j.contains("x") || j.contains("y");
+        if (degrees == units)
+          return bad(degrees ? "x" : "yaw", "give either yaw/pitch (degrees) or x/y (axis units)");
+        double a = 0, b = 0;
+        if (degrees) {
+          double perUnit = 2;
+          if (!number("yaw", false, a) || !number("pitch", false, b) || !number("degreesPerUnit", false, perUnit))
+            return false;
+          if (perUnit <= 0) return bad("degreesPerUnit", "must be above 0");
+          // Turning right is +Mouse X; looking down (positive pitch) is -Mouse Y.
+          s.look = Vec2(static_cast<float>(a / perUnit), static_cast<float>(-b / perUnit));
+        } else {
+          if (j.contains("degreesPerUnit")) return bad("degreesPerUnit", "goes with yaw/pitch only");
+          if (!number("x", false, a) || !number("y", false, b)) return false;
+          s.look = Vec2(static_cast<float>(a), static_cast<float>(b));
+        }
+        break;
+      }
+      case ScriptStep::Kind::Press:
+        if (!textField("object", true, s.object)) return false;
+        break;
+      case ScriptStep::Kind::Call: {
+        if (!textField("object", true, s.object) || !textField("operation", true, s.operation) ||
+            !textField("component", false, s.component) || !textField("argObject", false, s.argObject))
+          return false;
+        if (auto it = j.find("arg"); it != j.end()) {
+          if (!s.argObject.empty()) return bad("arg", "give either arg or argObject");
+          if (it->is_boolean())
+            s.arg = it->get<bool>();
+          else if (it->is_number_integer())
+            s.arg = it->get<int>();
+          else if (it->is_number())
+            s.arg = it->get<float>();
+          else if (it->is_string())
+            s.arg = it->get<std::string>();
+          else
+            return bad("arg", "must be a number, a boolean or a text");
+        }
+        break;
+      }
+      case ScriptStep::Kind::Set: {
+        if (!textField("key", true, s.settingKey)) return false;
+        int given = static_cast<int>(j.contains("int")) + static_cast<int>(j.contains("float")) +
+                    static_cast<int>(j.contains("text"));
+        if (given != 1) return bad("int", "give exactly one of int, float, text");
+        if (j.contains("int")) {
+          const json& v = j["int"];
+          if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
+            return bad("int", "must be a 32-bit integer");
+          s.setting = static_cast<int32_t>(v.get<int64_t>());
+        } else if (j.contains("float")) {
+          double f = 0;
+          if (!number("float", true, f)) return false;
+          s.setting = static_cast<float>(f);
+        } else {
+          if (!j["text"].is_string()) return bad("text", "must be a text");
+          s.setting = j["text"].get<std::string>();
+        }
+        if (auto it = j.find("flush"); it != j.end()) {
+          if (!it->is_boolean()) return bad("flush", "must be true or false");
+          s.flush = it->get<bool>();
+        }
+        break;
+      }
+      case ScriptStep::Kind::TimeScale: {
+        double v = 0;
+        if (!number("value", true, v)) return false;
+        if (v < 0) return bad("value", "must not be negative");
+        s.value = static_cast<float>(v);
+        break;
+      }
+      case ScriptStep::Kind::Log:
+        if (!textField("text", true, s.text)) return false;
+        break;
+      case ScriptStep::Kind::Flush:
+      case ScriptStep::Kind::Quit: break;
+    }
+    if (s.until && s.kind != ScriptStep::Kind::Axis && s.kind != ScriptStep::Kind::Key &&
+        s.kind != ScriptStep::Kind::Look)
+      return bad("until", "is not used by a \"" + kindName + "\" step");
+    steps_.push_back(std::move(s));
+  }
+  std::stable_sort(steps_.begin(), steps_.end(), [](const ScriptStep& a, const ScriptStep& b) { return a.at < b.at; });
+  error.clear();
+  return true;
+}
+
+void ScriptPlayer::Install(TouchInput* input) {
+  input_ = input;
+  engine_->AddSystem(this);
+  if (input_) input_->AddSource(this);
+  start_ = engine_->time.unscaledTime;
+  lastFrame_ = -1;
+  installed_ = true;
+}
+
+bool ScriptPlayer::finished() const { return next_ >= steps_.size() && spans_.empty(); }
+
+void ScriptPlayer::Sample(const Time& time, InputSample& sample) {
+  // The input layer may sample before this player's own turn in the input phase.
+  RunDue();
+  source_.Sample(time, sample);
+}
+
+std::string ScriptPlayer::Where(const ScriptStep& s) const {
+  return "script " + file_ + " step " + std::to_string(s.index);
+}
+
+GameObject* ScriptPlayer::FindObject(const std::string& id) const {
+  Scene& scene = engine_->scene();
+  if (GameObject* o = scene.FindById(id)) return o;
+  return scene.Find(id);
+}
+
+void ScriptPlayer::RunDue() {
+  if (engine_->time.frameCount == lastFrame_) return;
+  lastFrame_ = engine_->time.frameCount;
+  const double now = engine_->time.unscaledTime - start_ + kEpsilon;
+
+  // Holds end before new steps begin, so a hold until 2 and a press at 2 do not overlap.
+  for (size_t i = 0; i < spans_.size();) {
+    const ScriptStep& s = steps_[static_cast<size_t>(spans_[i].step)];
+    if (s.kind == ScriptStep::Kind::Look) {
+      const double length = *s.until - s.at;
+      float f = length <= 0 ? 1.f : static_cast<float>(std::clamp((now - s.at) / length, 0.0, 1.0));
+      source_.AddLook(s.look.x * (f - spans_[i].done), s.look.y * (f - spans_[i].done));
+      spans_[i].done = f;
+      if (f >= 1) {
+        spans_.erase(spans_.begin() + static_cast<long>(i));
+        continue;
+      }
+    } else if (now >= *s.until) {
+      End(s);
+      spans_.erase(spans_.begin() + static_cast<long>(i));
+      continue;
+    }
+    ++i;
+  }
+  while (next_ < steps_.size() && steps_[next_].at <= now) {
+    const size_t i = next_++;
+    Begin(steps_[i]);
+    if (steps_[i].until) {
+      spans_.push_back({static_cast<int>(i)});
+      if (steps_[i].kind == ScriptStep::Kind::Look) {
+        // The first share of the look is given this frame.
+        const ScriptStep& s = steps_[i];
+        const double length = *s.until - s.at;
+        float f = length <= 0 ? 1.f : static_cast<float>(std::clamp((now - s.at) / length, 0.0, 1.0));
+        source_.AddLook(s.look.x * f, s.look.y * f);
+        spans_.back().done = f;
+        if (f >= 1) spans_.pop_back();
+      }
+    }
+  }
+}
+
+void ScriptPlayer::Begin(const ScriptStep& s) {
+  const std::string where = Where(s);
+  const std::string until = s.until ? " until " + Seconds(*s.until) : std::string();
+  switch (s.kind) {
+    case ScriptStep::Kind::Axis:
+      source_.SetAxis(s.axis, s.value);
+      Log::Info(where + ": axis " + s.axis + " = " + FormatSettingValue(s.value) + until);
+      break;
+    case ScriptStep::Kind::Key:
+      if (s.until)
+        source_.SetKey(s.key, true);
+      else
+        source_.TapKey(s.key);
+      Log::Info(where + ": key " + std::string(KeyCodeName(s.key)) + (s.until ? " held" + until : " pressed"));
+      break;
+    case ScriptStep::Kind::Look:
+      if (!s.until) source_.AddLook(s.look.x, s.look.y);
+      Log::Info(where + ": look Mouse X " + FormatSettingValue(s.look.x) + ", Mouse Y " + FormatSettingValue(s.look.y) +
+                until);
+      break;
+    case ScriptStep::Kind::Press: {
+      GameObject* o = FindObject(s.object);
+      if (!o) {
+        Log::Error(where + ": press: no object \"" + s.object + "\"");
+        break;
+      }
+      bool pressed = false;
+      std::string error;
+      if (pressButton)
+        pressed = pressButton(*o);
+      else
+        pressed = InvokeOperation(*o, "", "Press", {}, &error);
+      if (pressed)
+        Log::Info(where + ": press " + s.object);
+      else
+        Log::Error(where + ": press " + s.object + ": the object cannot be pressed" + (error.empty() ? "" : " (" + error + ")"));
+      break;
+    }
+    case ScriptStep::Kind::Call: {
+      GameObject* o = FindObject(s.object);
+      if (!o) {
+        Log::Error(where + ": call: no object \"" + s.object + "\"");
+        break;
+      }
+      EventArg arg = s.arg;
+      if (!s.argObject.empty()) {
+        GameObject* a = FindObject(s.argObject);
+        if (!a) {
+          Log::Error(where + ": call: no object \"" + s.argObject + "\" for argObject");
+          break;
+        }
+        arg = ObjectRef(a);
+      }
+      std::string error;
+      const std::string name = s.object + "." + (s.component.empty() ? "" : s.component + ".") + s.operation;
+      if (InvokeOperation(*o, s.component, s.operation, arg, &error))
+        Log::Info(where + ": call " + name);
+      else
+        Log::Error(where + ": call " + name + ": " + error);
+      break;
+    }
+    case ScriptStep::Kind::Set: {
+      SettingsStore* store = engine_->Get<SettingsStore>();
+      if (!store) {
+        Log::Error(where + ": set " + s.settingKey + ": there is no settings store");
+        break;
+      }
+      store->Set(s.settingKey, s.setting);
+      std::string error;
+      bool flushed = s.flush && store->Flush(&error);
+      Log::Info(where + ": set " + s.settingKey + " = " + FormatSettingValue(s.setting) + (flushed ? ", flushed" : ""));
+      if (s.flush && !flushed) Log::Error(where + ": flush failed: " + error);
+      break;
+    }
+    case ScriptStep::Kind::Flush: {
+      SettingsStore* store = engine_->Get<SettingsStore>();
+      std::string error;
+      if (!store)
+        Log::Error(where + ": flush: there is no settings store");
+      else if (store->Flush(&error))
+        Log::Info(where + ": flush settings");
+      else
+        Log::Error(where + ": flush failed: " + error);
+      break;
+    }
+    case ScriptStep::Kind::TimeScale:
+      engine_->time.timeScale = s.value;
+      Log::Info(where + ": time scale " + FormatSettingValue(s.value));
+      break;
+    case ScriptStep::Kind::Log: Log::Info(where + ": " + s.text); break;
+    case ScriptStep::Kind::Quit:
+      engine_->RequestQuit();
+      Log::Info(where + ": quit");
+      break;
+  }
+}
+
+void ScriptPlayer::End(const ScriptStep& s) {
+  if (s.kind == ScriptStep::Kind::Axis) source_.SetAxis(s.axis, 0);
+  if (s.kind == ScriptStep::Kind::Key) source_.SetKey(s.key, false);
+}
+
+}  // namespace murkel

@@ -1,0 +1,104 @@
+#include "platform/core/SceneEvent.h"
+#include "platform/ui/Text.h"
+#include "tests/platform/ui/UIFixture.h"
+
+namespace murkel {
+namespace {
+
+using UIControls = UIFixture;
+
+TEST_F(UIControls, SliderClampsRoundsAndReportsChanges) {
+  GameObject& go = Element("Volume", nullptr, {500, 500}, {200, 20});  // 400..600
+  go.AddComponent<Image>();
+  auto* s = go.AddComponent<Slider>();
+  s->minValue = 0;
+  s->maxValue = 10;
+  std::vector<float> seen;
+  s->onValueChanged.AddListener([&] { seen.push_back(s->value()); });
+  s->SetValue(12);
+  EXPECT_FLOAT_EQ(s->value(), 10);
+  s->SetValue(10);  // no change, no report
+  s->wholeNumbers = true;
+  s->SetValue(3.4f);
+  EXPECT_FLOAT_EQ(s->value(), 3);
+  s->SetValueWithoutNotify(-5);
+  EXPECT_FLOAT_EQ(s->value(), 0);
+  EXPECT_EQ(seen, (std::vector<float>{10, 3}));
+
+  // A press three quarters along sets 7.5, rounded to 8.
+  EXPECT_TRUE(ui.PressAt({550, 500}).pressed);
+  EXPECT_FLOAT_EQ(s->value(), 8);
+  EXPECT_FLOAT_EQ(s->normalizedValue(), 0.8f);
+}
+
+TEST_F(UIControls, SliderEventPassesTheValueToSceneActions) {
+  GameObject& go = Element("Sensitivity", nullptr, {500, 500}, {200, 20});
+  auto* s = go.AddComponent<Slider>();
+  auto* target = Element("Readout", nullptr, {100, 100}, {10, 10}).AddComponent<Slider>();
+  target->maxValue = 100;
+  s->maxValue = 100;
+  s->onValueChanged.actions.push_back({&target->gameObject(), "Slider", "SetValue", {}});
+  s->SetValue(42);
+  EXPECT_FLOAT_EQ(target->value(), 42) << "an action without an argument of its own gets the slider's value";
+}
+
+TEST_F(UIControls, DropdownClampsShowsAndReportsTheChoice) {
+  GameObject& go = Element("Quality", nullptr, {500, 500}, {200, 40});
+  go.AddComponent<Image>();
+  auto* caption = Element("Caption", &go, {500, 500}, {200, 40}).AddComponent<Text>();
+  auto* d = go.AddComponent<Dropdown>();
+  d->captionText = caption;
+  d->AddOptions({"Low", "Medium", "High"});
+  std::vector<int> seen;
+  d->onValueChanged.AddListener([&] { seen.push_back(d->value()); });
+  d->SetValue(2);
+  EXPECT_EQ(caption->text, "High");
+  d->SetValue(7);
+  EXPECT_EQ(d->value(), 2) << "clamped to the last option, so no change";
+  d->SetValue(-3);
+  EXPECT_EQ(d->value(), 0);
+  EXPECT_EQ(caption->text, "Low");
+  EXPECT_EQ(seen, (std::vector<int>{2, 0}));
+
+  EXPECT_TRUE(ui.PressAt({500, 500}).pressed) << "the caption is no pointer target; the dropdown's image is";
+  EXPECT_TRUE(d->isExpanded());
+  std::string error;
+  ASSERT_TRUE(InvokeOperation(go, "Dropdown", "SetValue", 1, &error)) << error;
+  EXPECT_EQ(d->value(), 1);
+  EXPECT_FALSE(d->isExpanded()) << "choosing closes the list";
+}
+
+TEST_F(UIControls, InputFieldFiltersByContentTypeAndLimit) {
+  GameObject& go = Element("Code", nullptr, {500, 500}, {200, 40});
+  auto* shown = Element("Shown", &go, {500, 500}, {200, 40}).AddComponent<Text>();
+  auto* field = go.AddComponent<InputField>();
+  field->textComponent = shown;
+  field->contentType = InputField::ContentType::Pin;
+  field->characterLimit = 6;
+  int changes = 0;
+  std::string ended;
+  field->onValueChanged.AddListener([&] { ++changes; });
+  field->onEndEdit.AddListener([&] { ended = field->text(); });
+
+  field->Type("12a3");
+  EXPECT_EQ(field->text(), "123");
+  field->Type("45678");
+  EXPECT_EQ(field->text(), "123456") << "cut at the limit";
+  EXPECT_EQ(shown->text, "******") << "a pin is masked";
+  field->Type("9");
+  EXPECT_EQ(changes, 2) << "a refused character changes nothing";
+  field->Backspace();
+  field->EndEdit();
+  EXPECT_EQ(ended, "12345");
+
+  field->contentType = InputField::ContentType::IntegerNumber;
+  field->characterLimit = 0;
+  field->SetText("-4-2x");
+  EXPECT_EQ(field->text(), "-42");
+  field->contentType = InputField::ContentType::Standard;
+  field->SetText("hello");
+  EXPECT_EQ(shown->text, "hello");
+}
+
+}  // namespace
+}  // namespace murkel

@@ -580,9 +580,9 @@ class Parser {
     return true;
   }
 
-  // light <id> x y z [intensity i] [range r] [color #hex] [name "n"]: a point light. (The scene
-  // file cannot choose a light's kind yet: the component's kind field shares its name with the
-  // component type key.)
+  // light <id> x y z [intensity i] [range r] [color #hex] [kind point|spot|directional]
+  //   [aim pitch yaw] [name "n"]: a point light unless told otherwise; spot and directional
+  //   lights shine along their aim.
   bool Light(LineReader& r) {
     LightDef l;
     l.line = line_;
@@ -594,6 +594,16 @@ class Parser {
       if (k == "intensity") { if (!r.Number(l.intensity, "intensity")) return false; }
       else if (k == "range") { if (!r.Number(l.range, "range")) return false; }
       else if (k == "name") { if (!r.Word(l.name, "a name")) return false; }
+      else if (k == "kind") {
+        std::string kind;
+        if (!r.Word(kind, "point, spot or directional")) return false;
+        if (kind == "point") l.kind = "Point";
+        else if (kind == "spot") l.kind = "Spot";
+        else if (kind == "directional") l.kind = "Directional";
+        else return r.Fail("light kind '" + kind + "' is not point, spot or directional");
+      } else if (k == "aim") {
+        if (!r.Number(l.aim.x, "the aim's pitch") || !r.Number(l.aim.y, "the aim's yaw")) return false;
+      }
       else if (k == "color") {
         if (!r.Word(l.color, "a colour")) return false;
         if (!IsColour(l.color)) return r.Fail("colour '" + l.color + "' is not #rrggbb");

@@ -85,6 +85,8 @@ struct LightDef {
   V3 pos;
   double intensity = 1, range = 8;
   std::string color = "#ffffff";
+  std::string kind = "Point";  // Point, Spot or Directional
+  V3 aim{0, 0, 0};             // Euler degrees: pitch, yaw, roll (spot and directional lights)
   int line = 0;
 };
 

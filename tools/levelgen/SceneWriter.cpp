@@ -169,7 +169,9 @@ class SceneBuilder {
       for (auto& l : area.lights) {
         Json o = Object(l.id, l.name, g);
         o["position"] = Vec(l.pos);
+        if (l.kind != "Point") o["rotation"] = Vec(l.aim);
         Json c{{"type", "Light"}, {"color", l.color}, {"intensity", Num(l.intensity)}, {"range", Num(l.range)}};
+        if (l.kind != "Point") c["lightType"] = l.kind;
         o["components"] = Json::array({c});
         objects_->push_back(o);
       }

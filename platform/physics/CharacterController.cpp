@@ -116,6 +116,7 @@ class Mover {
     bool landedSteep = false;
     float groundY = -1e30f;  // height of the ground contact found by the down pass
     float firstTravel = 1e30f;  // how far the first slide got before it hit something
+    float firstWallY = -1e30f;  // height of the first steep face the slide hit
     bool failed = false;
   };
 
@@ -153,6 +154,7 @@ class Mover {
       float travel = math::Clamp(hit.fraction * dist - skin_ / into, 0.f, dist);
       if (i == 0) {
         r.firstTravel = travel;
+        if (hit.normal.y < cosLimit_) r.firstWallY = hit.point.y;
         if (lift > 0 && travel <= mustBeat + 1e-4f && hit.normal.y < cosLimit_) {
           r.failed = true;  // the obstacle is as close up there: it is a wall, not a step
           return r;
@@ -224,6 +226,9 @@ class Mover {
     Result flat = Attempt(start, d, 0, snap);
     // Only an obstacle in the way is worth a step, and a step must get further along.
     if (!(flat.flags & CollidedSides) || !wasGrounded || !horizontal || d.y > 0 || cc_.stepOffset <= 0) return flat;
+    // Touched above the step's reach: a wall, and no step can get over it.
+    float feet = start.y - halfHeight_;
+    if (flat.firstWallY - feet > cc_.stepOffset + skin_) return flat;
     size_t mark = touches.size();
     Result stepped = Attempt(start, d, cc_.stepOffset, snap, flat.firstTravel);
     if (stepped.failed) {
@@ -235,7 +240,6 @@ class Mover {
       return moved.x * d.x + moved.z * d.z;
     };
     // The ground stepped onto may be no higher than the step offset above the feet.
-    float feet = start.y - halfHeight_;
     if (!stepped.landedSteep && stepped.groundY - feet <= cc_.stepOffset + skin_ &&
         stepped.pos.y - start.y <= cc_.stepOffset + 1e-4f &&
         progress(stepped) > progress(flat) + 1e-5f)

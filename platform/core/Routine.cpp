@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/core/Component.h"
 
@@ -9,6 +10,49 @@ namespace murkel {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-6;  // absorbs float drift of summed frame times
+}
+
+namespace {
+// Size classes of 64 bytes up to 2 KiB; larger frames go to the heap.
+constexpr std::size_t kFrameGranule = 64;
+constexpr std::size_t kFrameClasses = 32;
+constexpr std::size_t kBlocksPerChunk = 64;
+struct FramePool {
+  std::vector<void*> free[kFrameClasses];
+  std::vector<std::unique_ptr<std::byte[]>> chunks;
+};
+FramePool& Pool() {
+  static FramePool pool;
+  return pool;
+}
+}  // namespace
+
+void* AllocateRoutineFrame(std::size_t size) {
+#ifdef MURKEL_SANITIZE
+  return ::operator new(size);  // let the address sanitizer see every frame
+#endif
+  std::size_t cls = (size + kFrameGranule - 1) / kFrameGranule;
+  if (cls == 0 || cls > kFrameClasses) return ::operator new(size);
+  FramePool& pool = Pool();
+  auto& list = pool.free[cls - 1];
+  if (list.empty()) {
+    const std::size_t block = cls * kFrameGranule;
+    pool.chunks.emplace_back(new std::byte[block * kBlocksPerChunk]);
+    std::byte* base = pool.chunks.back().get();
+    for (std::size_t i = kBlocksPerChunk; i-- > 0;) list.push_back(base + i * block);
+  }
+  void* p = list.back();
+  list.pop_back();
+  return p;
+}
+
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
+#ifdef MURKEL_SANITIZE
+  return ::operator delete(frame);
+#endif
+  std::size_t cls = (size + kFrameGranule - 1) / kFrameGranule;
+  if (cls == 0 || cls > kFrameClasses) return ::operator delete(frame);
+  Pool().free[cls - 1].push_back(frame);
 }
 
 bool RoutineHandle::IsRunning() const { return scheduler_ && scheduler_->IsRunning(slot_, gen_); }
@@ -169,7 +213,12 @@ void Scheduler::TimerWheel::Push(const Timer& t) {
   int64_t slot = SlotOf(t.wake);
   if (slot < cursor_) slot = cursor_;
   if (slot - cursor_ >= kSlots) return PushHeap(t);
-  ring_[static_cast<size_t>(slot & (kSlots - 1))].push_back(t);
+  auto& bucket = ring_[static_cast<size_t>(slot & (kSlots - 1))];
+  if (bucket.capacity() == 0 && !spare_.empty()) {
+    bucket.swap(spare_.back());
+    spare_.pop_back();
+  }
+  bucket.push_back(t);
 }
 
 void Scheduler::TimerWheel::PushHeap(const Timer& t) {
@@ -221,18 +270,21 @@ void Scheduler::TimerWheel::ResumeDue(double now, F&& resume) {
     for (int64_t slot = cursor_; slot <= stop; ++slot) {
       auto& bucket = ring_[static_cast<size_t>(slot & (kSlots - 1))];
       if (bucket.empty()) continue;
-      // Waits made while resuming land in later slots (or back here, not yet due): work on a copy.
-      scratch_.clear();
-      scratch_.swap(bucket);
-      if (!std::is_sorted(scratch_.begin(), scratch_.end(), [](const Timer& a, const Timer& b) { return a.Before(b); }))
-        std::sort(scratch_.begin(), scratch_.end(), [](const Timer& a, const Timer& b) { return a.Before(b); });
+      // Waits made while resuming land in later slots (or back here, not yet due): take the
+      // slot's timers out first.
+      std::vector<Timer> work;
+      work.swap(bucket);
+      auto before = [](const Timer& a, const Timer& b) { return a.Before(b); };
+      if (!std::is_sorted(work.begin(), work.end(), before)) std::sort(work.begin(), work.end(), before);
       size_t i = 0;
-      for (; i < scratch_.size(); ++i) {
-        const Timer& t = scratch_[i];
+      for (; i < work.size(); ++i) {
+        const Timer& t = work[i];
         if (t.wake > now + kTimeEpsilon) break;
         resume(t.slot, t.token);
       }
-      for (; i < scratch_.size(); ++i) bucket.push_back(scratch_[i]);
+      for (; i < work.size(); ++i) bucket.push_back(work[i]);
+      work.clear();
+      if (spare_.size() < 16) spare_.push_back(std::move(work));
     }
     cursor_ = stop;  // the last slot may still hold timers that are not due
     if (stop >= last) break;

@@ -4,6 +4,7 @@
 // it synchronously to its first wait. One scheduler holds every wait; timed waits sit in a heap
 // ordered by wake-up time, so sleeping routines cost nothing per frame.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -14,9 +15,16 @@ namespace murkel {
 class Component;
 class Scheduler;
 
+// Routine frames come from pools of equal-sized blocks: starting and ending routines allocate
+// nothing from the heap once warm, and frames of one routine kind sit next to each other.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+
 class Routine {
  public:
   struct promise_type {
+    static void* operator new(std::size_t size) { return AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { FreeRoutineFrame(frame, size); }
     Scheduler* scheduler = nullptr;
     uint32_t slot = 0;
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -171,7 +179,9 @@ class Scheduler {
     void Migrate();
     std::vector<std::vector<Timer>> ring_;
     std::vector<Timer> far_;  // a 4-ary min-heap
-    std::vector<Timer> scratch_;
+    // Buffers of emptied slots, handed to the next slot that fills: memory follows the timers
+    // that are live, and a steady frame allocates nothing.
+    std::vector<std::vector<Timer>> spare_;
     int64_t cursor_ = 0;  // first slot not yet wholly resumed
   };
 

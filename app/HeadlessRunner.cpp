@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 
 #include "app/GameRuntime.h"
+#include "app/NightBench.h"
 #include "platform/core/Log.h"
 
 namespace murkel {
@@ -50,6 +52,11 @@ int RunHeadless(const HeadlessOptions& options) {
   if (!runtime.LoadFirstScene(options.scene, error)) {
     std::fprintf(stderr, "murkel: %s\n", error.c_str());
     return 2;
+  }
+  if (options.benchNight) {
+    int status = RunNightBench(runtime.engine(), std::cout);
+    runtime.Shutdown();
+    return status;
   }
   int64_t frames = 0;
   if (options.frames) {

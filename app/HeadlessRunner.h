@@ -17,6 +17,8 @@ struct HeadlessOptions {
   std::string logFile;
   std::string script;
   bool quiet = false;
+  // Plays one night of the loaded scene and prints what a frame costs, instead of a timed run.
+  bool benchNight = false;
 };
 
 // Returns the process exit status: 0 when the run finished, 2 for bad input (scene, script).

@@ -1,5 +1,7 @@
 #include "app/Modules.h"
 
+#include "core/CoreModule.h"
+#include "enemy/EnemyModule.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsModule.h"
@@ -17,6 +19,8 @@ void RegisterAllComponents() {
   RegisterAudioComponents();
   RegisterRenderComponents();
   RegisterUIComponents();
+  RegisterNightComponents();
+  RegisterEnemyComponents();
 }
 
 }  // namespace murkel

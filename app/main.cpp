@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   app.add_option("--log-file", headless.logFile, "Write the log to this file");
   app.add_option("--script", headless.script, "Play a script of timed inputs")->check(CLI::ExistingFile);
   app.add_flag("--quiet", headless.quiet, "Do not print the log");
+  app.add_flag("--bench-night", headless.benchNight, "Play one night headless and print what a frame costs");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,0 +1,17 @@
+#include "core/CoreModule.h"
+
+#include "core/DifficultySystem.h"
+#include "core/EnabledDiff.h"
+#include "core/GameManagerNew.h"
+#include "platform/scene_io/ComponentRegistry.h"
+
+namespace murkel {
+
+void RegisterNightComponents() {
+  auto& registry = ComponentRegistry::Global();
+  registry.Add<GameManagerNew>("GameManagerNew");
+  registry.Add<DifficultySystem>("DifficultySystem");
+  registry.Add<EnabledDiff>("EnabledDiff");
+}
+
+}  // namespace murkel

@@ -1,0 +1,333 @@
+#include "core/GameManagerNew.h"
+
+#include "core/DecimalText.h"
+#include "core/NightRewards.h"
+#include "core/SaveKeys.h"
+#include "enemy/MurkelAI.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneEvent.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/services/Localizer.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/services/TouchInput.h"
+
+namespace murkel {
+
+GameManagerNew* GameManagerNew::instance = nullptr;
+
+namespace {
+constexpr float kBaseNightSeconds = 140;
+constexpr double kNightPanelSeconds = 6;
+constexpr double kRewardPollSeconds = 0.2;
+constexpr double kGhostQuietSeconds = 50;
+constexpr double kGhostMessageSeconds = 5;
+constexpr int kCellarKeyNight = 10;
+constexpr int kMadnessNight = 21;
+constexpr int kImpossibleNight = 41;
+}  // namespace
+
+float GameManagerNew::NightFactorFor(const std::string& difficulty, bool* ghost) {
+  if (ghost) *ghost = false;
+  if (difficulty == DifficultyNames::Easy) return 0.8f;
+  if (difficulty == DifficultyNames::Normal) return 1;
+  if (difficulty == DifficultyNames::Hard) return 1.5f;
+  if (difficulty == DifficultyNames::Madness) return 2;
+  if (difficulty == DifficultyNames::Impossible) return 3;
+  if (difficulty == DifficultyNames::Ghost) {
+    if (ghost) *ghost = true;
+    return 0.8f;
+  }
+  return 1;
+}
+
+std::string GameManagerNew::HourLabel(float elapsed, float duration) {
+  // Truncated: the last sixth reads 5 AM; 6 AM shows only in the frame the night ends.
+  return std::to_string(static_cast<int>(elapsed / duration * 6)) + " AM";
+}
+
+float GameManagerNew::ClockSpeed() const {
+  if (inTutorial || inTalk || inNote || taskPause) return 0;
+  // The caves and the car trip win over the cellar and the attic.
+  if (inCaves || carTravel) return 1.f / 3.f;
+  if (inUnderground || inAttic) return 0.5f;
+  return 1;
+}
+
+void GameManagerNew::SetLabel(const Ref<Text>& label, const std::string& text) {
+  if (Text* t = label.Get()) t->SetText(text);
+}
+
+void GameManagerNew::SetShown(const ObjectRef& object, bool shown) {
+  if (GameObject* o = object.Get()) o->SetActive(shown);
+}
+
+// --- creation and first frame ----------------------------------------------------------------
+
+void GameManagerNew::Awake() {
+  GetCurrentNight();
+  SetDifficultyMultiplier();
+  if (isGhost_) SetGhost();
+  if (!instance)
+    instance = this;
+  else if (instance != this)
+    scene().Destroy(gameObject());
+  StartRoutine(WaiterForReward());
+}
+
+void GameManagerNew::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameManagerNew::GetCurrentNight() {
+  auto* store = engine().Get<SettingsStore>();
+  currentNight = store ? store->GetInt(SaveKeys::MaxReachedNight, 1) : 1;
+  currentNightGroup = (currentNight - 1) / 10 + 1;
+  // The menu may have lowered the night to play; the highest night reached is never lowered here.
+  if (store && store->GetInt(SaveKeys::SavedMaxNight, 1) < currentNight)
+    store->SetInt(SaveKeys::SavedMaxNight, currentNight);
+}
+
+void GameManagerNew::SetDifficultyMultiplier() {
+  auto* store = engine().Get<SettingsStore>();
+  std::string difficulty =
+      store ? store->GetString(SaveKeys::Difficulty, DifficultyNames::Normal) : DifficultyNames::Normal;
+  difficultyMultiplier = NightFactorFor(difficulty, &isGhost_);
+}
+
+void GameManagerNew::SetGhost() {
+  if (!enemyAI) enemyAI = scene().FindObjectOfType<MurkelAI>();
+  // Without an active enemy the first frame finds none, so the night never becomes active.
+  if (MurkelAI* enemy = enemyAI.Get()) enemy->gameObject().SetActive(false);
+  isNightActive = false;
+  StartRoutine(GhostRoutine());
+}
+
+Routine GameManagerNew::GhostRoutine() {
+  for (;;) {
+    Log::Info("Ghost mode: the ghost message shows in 50 s");
+    co_await WaitForSeconds(kGhostQuietSeconds);
+    SetShown(ghostMessage, true);
+    co_await WaitForSeconds(kGhostMessageSeconds);
+    SetShown(ghostMessage, false);
+    // The advertising manager's interstitial request goes here once it is in the game.
+  }
+}
+
+Routine GameManagerNew::WaiterForReward() {
+  while (!NightRewards::Instance) {
+    co_await WaitForSeconds(kRewardPollSeconds);
+    co_await NextFrame();
+  }
+  if (!subscribedToRewards_) {
+    subscribedToRewards_ = true;
+    NightRewards::Instance->OnPopupClosed.AddListener([this] { EndNightFinisher(); });
+  }
+}
+
+void GameManagerNew::Start() {
+  nightDurationInSeconds = difficultyMultiplier * kBaseNightSeconds;
+  enemyAI = scene().FindObjectOfType<MurkelAI>();
+  Log::Info("Night will last: " + DecimalText(nightDurationInSeconds));
+  if (MurkelAI* enemy = enemyAI.Get()) enemy->PauseEnemy();
+  StartNight();
+  if (auto* store = engine().Get<SettingsStore>()) store->SetInt(SaveKeys::PlayedOnce, 1);
+  Log::Info("PlayedOnce set Gamemanager");
+}
+
+// --- night start -------------------------------------------------------------------------------
+
+void GameManagerNew::WriteNight() {
+  if (auto* store = engine().Get<SettingsStore>()) store->SetInt(SaveKeys::Night, currentNight);
+}
+
+void GameManagerNew::StartNight() {
+  ResetPlayer();
+  WriteNight();
+  ShowCurrentNight();
+  inUnderground = false;
+  inCaves = false;
+  inAttic = false;
+  carTravel = false;
+  // Never cancelled: two night starts within 6 s each hide the panel at their own time.
+  StartRoutine(HideNightPanelRoutine());
+  // The interstitial request and the dream manager's question come here once they are in the
+  // game; a dream night stops the start until the dream hands the night back.
+  ContinueNightAfterDream();
+}
+
+void GameManagerNew::ShowCurrentNight() {
+  SetShown(nightsPanel, true);
+  SetLabel(daysText, Localize("Night") + std::to_string(currentNight));
+  WriteNight();
+}
+
+Routine GameManagerNew::HideNightPanelRoutine() {
+  co_await WaitForSeconds(kNightPanelSeconds);
+  // A dream still running keeps the player asleep and the enemy paused.
+  if (AudioSource* yawn = yawnSound.Get()) yawn->Play();
+  SetShown(nightsPanel, false);
+  if (MurkelAI* enemy = enemyAI.Get()) enemy->ResetAi();
+}
+
+void GameManagerNew::ContinueNightAfterDream() {
+  if (MurkelAI* enemy = enemyAI.Get()) {
+    isNightActive = true;
+    enemy->ResetAi();
+  }
+  elapsedNightTime = 0;
+  HandleNight();
+  auto* store = engine().Get<SettingsStore>();
+  // Before the tutorial is over the tutorial leads the night instead of a visitor.
+  if (store && store->HasKey(SaveKeys::Tutorial)) {
+    Log::Info("not in tutorial, calling npc");
+  }
+  Log::Info("event sent :reached_night_" + std::to_string(currentNight));
+  ResetCat();
+  // Without the cellar manager nobody can have picked the key up yet.
+  if (currentNight >= kCellarKeyNight) SetShown(keyUnder, true);
+}
+
+void GameManagerNew::HandleNight() { SetLabel(currentNightText, Localize("Night") + std::to_string(currentNight)); }
+
+void GameManagerNew::ResetPlayer() {
+  GameObject* p = player.Get();
+  GameObject* spawn = playerSpawnPoint.Get();
+  if (!p || !spawn) {
+    if (!warnedNoPlayer_)
+      Log::Warning(std::string("GameManagerNew on '") + gameObject().name + "': no " +
+                   (p ? "playerSpawnPoint" : "player") + " is set, so the player is not put back at night starts");
+    warnedNoPlayer_ = true;
+    return;
+  }
+  // An enabled controller would undo a direct move.
+  auto* controller = p->GetComponent<CharacterController>();
+  if (controller) controller->SetEnabled(false);
+  p->transform().SetPositionAndRotation(spawn->transform().position(), spawn->transform().rotation());
+  if (controller) controller->SetEnabled(true);
+}
+
+void GameManagerNew::ResetCat() {
+  GameObject* c = cat.Get();
+  if (catSpawn.empty() || !c) return;
+  int index = engine().random.Range(0, static_cast<int>(catSpawn.size()));
+  if (GameObject* place = catSpawn[static_cast<size_t>(index)].Get())
+    c->transform().SetPositionAndRotation(place->transform().position(), place->transform().rotation());
+  // The cat lies down to sleep here once it has its behaviour.
+}
+
+// --- the clock ---------------------------------------------------------------------------------
+
+void GameManagerNew::Update() {
+  if (!isNightActive) return;
+  if (enemyAI) elapsedNightTime += engine().time.deltaTime * ClockSpeed();
+  UpdateHour();
+  if (elapsedNightTime >= nightDurationInSeconds) EndNight();
+  if (debugmode)
+    if (auto* input = engine().Get<TouchInput>(); input && input->GetKeyDown(KeyCode::Y)) EndNight();
+}
+
+void GameManagerNew::UpdateHour() { SetLabel(hourText, HourLabel(elapsedNightTime, nightDurationInSeconds)); }
+
+// --- night end ---------------------------------------------------------------------------------
+
+void GameManagerNew::EndNight() {
+  // The chores are reset here once the task manager is in the game.
+  isNightActive = false;
+  currentNight += 1;
+  pauseEndNight = true;
+  if (currentNight % 10 == 1) currentNightGroup += 1;
+  if (auto* store = engine().Get<SettingsStore>();
+      store && store->GetInt(SaveKeys::MaxReachedNight, 1) < currentNight) {
+    store->SetInt(SaveKeys::MaxReachedNight, currentNight);
+    store->Flush();
+  }
+  // With a reward screen open, the next night starts when the player closes it.
+  NightRewards* rewards = NightRewards::Instance;
+  if (rewards && rewards->GiveNightExp()) return;
+  EndNightFinisher();
+}
+
+void GameManagerNew::EndNightFinisher() {
+  pauseEndNight = false;
+  ResetPlayer();
+  StartNight();
+  // The enemy stays paused until the night panel hides 6 s later.
+  if (MurkelAI* enemy = enemyAI.Get()) enemy->PauseEnemy();
+  // The chore panel is hidden and the night's chores cleared here once the task manager is in the game.
+  WriteDifficultyUnlocks();
+}
+
+void GameManagerNew::WriteDifficultyUnlocks() {
+  if (currentNight < kMadnessNight) return;
+  auto* store = engine().Get<SettingsStore>();
+  if (!store) return;
+  std::string difficulty = store->GetString(SaveKeys::Difficulty, DifficultyNames::Normal);
+  if (difficulty == DifficultyNames::Hard) store->SetInt(SaveKeys::MadnessUnlocked, 1);
+  if (currentNight >= kImpossibleNight &&
+      (difficulty == DifficultyNames::Hard || difficulty == DifficultyNames::Madness))
+    store->SetInt(SaveKeys::ImpossibleUnlocked, 1);
+  store->Flush();
+}
+
+// --- pause menu ----------------------------------------------------------------------------------
+
+void GameManagerNew::PauseGame() {
+  if (engine().time.timeScale == 0) return;
+  engine().time.timeScale = 0;
+  SetShown(optionPanel, true);
+}
+
+void GameManagerNew::ResumeGame() {
+  engine().time.timeScale = 1;
+  SetShown(optionPanel, false);
+}
+
+void GameManagerNew::RestartLevel() {
+  ResumeGame();
+  StopAllRoutines();
+  engine().LoadScene(engine().activeSceneName());
+}
+
+void GameManagerNew::ReturnToMenu() {
+  ResumeGame();
+  StopAllRoutines();
+  engine().LoadScene("Menu");
+}
+
+// --- scene configuration ---------------------------------------------------------------------
+
+void GameManagerNew::Fields(FieldVisitor& v) {
+  v("player", player);
+  v("playerSpawnPoint", playerSpawnPoint);
+  v("enemyAI", enemyAI);
+  v("nightsPanel", nightsPanel);
+  v("daysText", daysText);
+  v("currentNightText", currentNightText);
+  v("hourText", hourText);
+  v("optionPanel", optionPanel);
+  v("yawnSound", yawnSound);
+  v("keyUnder", keyUnder);
+  v("catSpawn", catSpawn);
+  v("cat", cat);
+  v("ghostMessage", ghostMessage);
+  v("debugmode", debugmode);
+}
+
+void GameManagerNew::Operations(OperationBinder& b) {
+  b("StartNight", [this] { StartNight(); });
+  b("ContinueNightAfterDream", [this] { ContinueNightAfterDream(); });
+  b("EndNight", [this] { EndNight(); });
+  b("EndNightFinisher", [this] { EndNightFinisher(); });
+  b("ResetPlayer", [this] { ResetPlayer(); });
+  b("ResetCat", [this] { ResetCat(); });
+  b("InTalk", [this](bool talk) { InTalk(talk); });
+  b("InNote", [this](bool note) { InNote(note); });
+  b("PauseGame", [this] { PauseGame(); });
+  b("ResumeGame", [this] { ResumeGame(); });
+  b("RestartLevel", [this] { RestartLevel(); });
+  b("ReturnToMenu", [this] { ReturnToMenu(); });
+  b("UnlockDifficulties", [this] { UnlockDifficulties(); });
+}
+
+}  // namespace murkel

@@ -1,0 +1,108 @@
+#pragma once
+// The night controller: reads the night to play and the difficulty when the gameplay scene loads,
+// starts the night, runs the night clock and shows it as an hour from 0 to 6 AM, ends the night
+// when the clock runs out (or when the chores are done), stores the progress and starts the next
+// night at once in the same scene. It also holds the flags with which the rest of the game stops
+// or slows the clock, the pause menu and the ghost mode (the difficulty without an enemy).
+#include <string>
+#include <vector>
+
+#include "enemy/MurkelAI.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Text.h"
+
+namespace murkel {
+
+class GameManagerNew : public Component {
+ public:
+  // The one live controller.
+  static GameManagerNew* instance;
+
+  // Configuration, set in the scene.
+  ObjectRef player;
+  ObjectRef playerSpawnPoint;
+  Ref<MurkelAI> enemyAI;  // replaced on the first frame by a search of the scene
+  ObjectRef nightsPanel;  // the night announcement, shown for 6 s at every night start
+  Ref<Text> daysText;     // on the night panel: the night's title
+  Ref<Text> currentNightText;
+  Ref<Text> hourText;
+  ObjectRef optionPanel;  // the pause menu
+  Ref<AudioSource> yawnSound;
+  ObjectRef keyUnder;  // the cellar key, laid out from night 10 on
+  std::vector<ObjectRef> catSpawn;
+  ObjectRef cat;
+  ObjectRef ghostMessage;
+  bool debugmode = false;  // the Y key ends the night
+
+  // The night.
+  int currentNight = 1;
+  int currentNightGroup = 1;  // nights 1-10 are group 1, 11-20 group 2, ...
+  float nightDurationInSeconds = 115;
+  float elapsedNightTime = 0;
+  bool isNightActive = false;
+  float difficultyMultiplier = 0;
+  bool pauseEndNight = false;  // from a night's end until the next night has started
+  // Any of these stops the clock.
+  bool inTutorial = false;
+  bool inTalk = false;
+  bool inNote = false;
+  bool taskPause = false;
+  // These slow it: a third in the caves or on the car trip, half in the cellar or the attic.
+  bool inCaves = false;
+  bool carTravel = false;
+  bool inUnderground = false;
+  bool inAttic = false;
+
+  bool isGhost() const { return isGhost_; }
+  // The clock's speed with the current location flags, or 0 while a pause flag holds.
+  float ClockSpeed() const;
+  // "3 AM" for the clock at `elapsed` of a night lasting `duration`.
+  static std::string HourLabel(float elapsed, float duration);
+  // The night's length factor of a stored difficulty name; `ghost` says whether it is ghost mode.
+  static float NightFactorFor(const std::string& difficulty, bool* ghost = nullptr);
+
+  void StartNight();
+  void ContinueNightAfterDream();
+  void EndNight();
+  void EndNightFinisher();
+  void ResetPlayer();
+  void ResetCat();
+  void InTalk(bool talk) { inTalk = talk; }
+  void InNote(bool note) { inNote = note; }
+  void PauseGame();
+  void ResumeGame();
+  void RestartLevel();
+  void ReturnToMenu();
+  void SetGhost();
+  void SetDifficultyMultiplier();
+  // Kept for the buttons that call it; the unlocks are written when the next night starts.
+  void UnlockDifficulties() {}
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  void Fields(FieldVisitor& v) override;
+  void Operations(OperationBinder& b) override;
+
+ private:
+  void GetCurrentNight();
+  void ShowCurrentNight();
+  void HandleNight();
+  void UpdateHour();
+  void WriteNight();
+  void WriteDifficultyUnlocks();
+  static void SetLabel(const Ref<Text>& label, const std::string& text);
+  static void SetShown(const ObjectRef& object, bool shown);
+  Routine WaiterForReward();
+  Routine HideNightPanelRoutine();
+  Routine GhostRoutine();
+
+  bool isGhost_ = false;
+  bool subscribedToRewards_ = false;
+  bool warnedNoPlayer_ = false;
+};
+
+}  // namespace murkel

@@ -1,0 +1,7 @@
+#include "core/NightRewards.h"
+
+namespace murkel {
+
+NightRewards* NightRewards::Instance = nullptr;
+
+}  // namespace murkel

@@ -1,0 +1,5 @@
+#pragma once
+// Registers the enemy's components with the component registry, for scene files.
+namespace murkel {
+void RegisterEnemyComponents();
+}

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/core/TextPosition.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/core/Tags.h"
 #include "platform/scene_io/ComponentRegistry.h"
@@ -27,31 +28,13 @@ bool ReadFile(const std::string& path, std::string& text) {
   return true;
 }
 
-// Line and column of a byte offset, for parse errors.
-std::string Where(const std::string& text, size_t byte) {
-  size_t line = 1, col = 1;
-  for (size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 bool ParseJson(const std::string& text, const std::string& file, json& out, std::string& error) {
   try {
     out = json::parse(text);
   } catch (const json::parse_error& e) {
-    std::string msg = e.what();
-    size_t p = msg.find("; last read");
-    std::string reason = e.what();
-    size_t colon = reason.find(": syntax error");
-    if (colon != std::string::npos) reason = reason.substr(colon + 2);
-    error = file + ": malformed JSON at " + Where(text, e.byte ? e.byte - 1 : 0) + ": " + reason;
-    (void)p;
+    TextPosition at = PositionOfByte(text, e.byte);
+    error = file + ": malformed JSON at line " + std::to_string(at.line) + ", column " + std::to_string(at.column) +
+            ": " + ParseProblem(e.what());
     return false;
   }
   return true;

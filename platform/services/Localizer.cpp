@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextPosition.h"
 
 namespace murkel {
 
@@ -27,29 +28,6 @@ bool ReadText(const std::string& path, std::string& text) {
   return true;
 }
 
-// "file:line:column" for a byte offset (1-based, as the JSON parser reports it).
-// The library's text without its own prefix and position:
-// "[json.exception.parse_error.101] parse error at line 3, column 21: syntax error ..." -> "syntax error ...".
-std::string ParseProblem(const std::string& what) {
-  auto column = what.find("column ");
-  auto colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
-  return colon == std::string::npos ? what : what.substr(colon + 2);
-}
-
-std::string Place(const std::string& file, const std::string& text, size_t byte) {
-  size_t line = 1, column = 1;
-  size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
-  for (size_t i = 0; i < end; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return file + ":" + std::to_string(line) + ":" + std::to_string(column);
-}
-
 bool ParseJson(const std::string& path, json& out, std::string& error) {
   std::string text;
   if (!ReadText(path, text)) {
@@ -59,7 +37,7 @@ bool ParseJson(const std::string& path, json& out, std::string& error) {
   try {
     out = json::parse(text);
   } catch (const json::parse_error& e) {
-    error = Place(path, text, e.byte) + ": " + ParseProblem(e.what());
+    error = FilePlace(path, text, e.byte) + ": " + ParseProblem(e.what());
     return false;
   }
   return true;

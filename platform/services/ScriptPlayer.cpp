@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/core/TextPosition.h"
 #include "platform/core/Scene.h"
 
 namespace murkel {
@@ -36,28 +37,6 @@ const std::vector<KindInfo>& Kinds() {
       {ScriptStep::Kind::Quit, "quit", {}},
   };
   return kinds;
-}
-
-// The library's text without its own prefix and position:
-// "[json.exception.parse_error.101] parse error at line 3, column 21: syntax error ..." -> "syntax error ...".
-std::string ParseProblem(const std::string& what) {
-  auto column = what.find("column ");
-  auto colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
-  return colon == std::string::npos ? what : what.substr(colon + 2);
-}
-
-std::string Place(const std::string& file, std::string_view text, size_t byte) {
-  size_t line = 1, column = 1;
-  size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
-  for (size_t i = 0; i < end; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return file + ":" + std::to_string(line) + ":" + std::to_string(column);
 }
 
 std::string Seconds(double s) {
@@ -102,7 +81,7 @@ bool ScriptPlayer::LoadText(std::string_view text, const std::string& fileName, 
   try {
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
-    error = Place(fileName, text, e.byte) + ": " + ParseProblem(e.what());
+    error = FilePlace(fileName, text, e.byte) + ": " + ParseProblem(e.what());
     return false;
   }
   const json* list = nullptr;

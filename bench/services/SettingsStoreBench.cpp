@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/services/SettingsStore.h"
+#include "tests/support/TempDir.h"
 
 namespace murkel {
 namespace {
@@ -17,23 +18,12 @@ std::vector<std::string> MakeKeys(int n) {
   return keys;
 }
 
-struct BenchDir {
-  std::string path;
-  BenchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "murkel-bench-XXXXXX").string();
-    path = mkdtemp(pattern.data()) ? pattern : "";
-  }
-  ~BenchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
 
 // 10,000 keys written, then read back, all in memory (no flush).
 void BM_SettingsWriteThenRead10000Keys(benchmark::State& state) {
-  BenchDir dir;
+  test::TempDir dir("murkel-bench");
   SettingsStore store;
-  store.Open(dir.path);
+  store.Open(dir.path());
   const auto keys = MakeKeys(10000);
   int32_t round = 0;
   for (auto _ : state) {
@@ -48,9 +38,9 @@ void BM_SettingsWriteThenRead10000Keys(benchmark::State& state) {
 BENCHMARK(BM_SettingsWriteThenRead10000Keys)->Unit(benchmark::kMicrosecond);
 
 void BM_SettingsRead10000Keys(benchmark::State& state) {
-  BenchDir dir;
+  test::TempDir dir("murkel-bench");
   SettingsStore store;
-  store.Open(dir.path);
+  store.Open(dir.path());
   const auto keys = MakeKeys(10000);
   for (const auto& k : keys) store.SetInt(k, 1);
   for (auto _ : state) {
@@ -64,9 +54,9 @@ BENCHMARK(BM_SettingsRead10000Keys)->Unit(benchmark::kMicrosecond);
 
 // A flush of 20 changed keys in one transaction, WAL journal, synchronous FULL (fsync included).
 void BM_SettingsFlush20ChangedKeys(benchmark::State& state) {
-  BenchDir dir;
+  test::TempDir dir("murkel-bench");
   SettingsStore store;
-  store.Open(dir.path);
+  store.Open(dir.path());
   const auto keys = MakeKeys(200);
   for (const auto& k : keys) store.SetInt(k, 0);
   store.Flush();

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "platform/services/Localizer.h"
-#include "tests/platform/services/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace murkel {
 namespace {

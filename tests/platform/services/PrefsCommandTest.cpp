@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/services/SettingsStore.h"
-#include "tests/platform/services/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace murkel {
 namespace {

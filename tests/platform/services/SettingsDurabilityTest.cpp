@@ -11,7 +11,7 @@
 #include <random>
 
 #include "platform/services/SettingsStore.h"
-#include "tests/platform/services/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace murkel {
 namespace {

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
-#include "tests/platform/services/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace murkel {
 namespace {

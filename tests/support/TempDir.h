@@ -9,8 +9,9 @@ namespace murkel::test {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "murkel-services-XXXXXX").string();
+  // mkdtemp fills in the six trailing X's.
+  explicit TempDir(const std::string& prefix = "murkel-test") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     path_ = mkdtemp(pattern.data()) ? pattern : std::string();
   }
   ~TempDir() {

@@ -7,6 +7,7 @@
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderModule.h"
 #include "platform/ui/UIModule.h"
+#include "player/PlayerModule.h"
 
 namespace murkel {
 
@@ -21,6 +22,7 @@ void RegisterAllComponents() {
   RegisterUIComponents();
   RegisterNightComponents();
   RegisterEnemyComponents();
+  RegisterPlayerComponents();
 }
 
 }  // namespace murkel

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/HeadlessRunner.h"
+#include "app/desktop/Desktop.h"
 #include "platform/services/PrefsCommand.h"
 
 int main(int argc, char** argv) {
@@ -32,6 +33,17 @@ int main(int argc, char** argv) {
   app.add_option("--script", headless.script, "Play a script of timed inputs")->check(CLI::ExistingFile);
   app.add_flag("--quiet", headless.quiet, "Do not print the log");
   app.add_flag("--bench-night", headless.benchNight, "Play one night headless and print what a frame costs");
+  // The window, and the screenshot command that renders a scene headless into a PNG.
+  std::string screenshot;
+  int width = 1280, height = 720, fps = 60, quality = -1;
+  bool fullscreen = false, overlay = false;
+  app.add_option("--screenshot", screenshot, "Render the last frame into this PNG and exit");
+  app.add_option("--width", width, "Window or screenshot width")->check(CLI::Range(16, 8192))->capture_default_str();
+  app.add_option("--height", height, "Window or screenshot height")->check(CLI::Range(16, 8192))->capture_default_str();
+  app.add_option("--fps", fps, "Frame-rate cap")->check(CLI::IsMember({30, 60}))->capture_default_str();
+  auto* qualityOpt = app.add_option("--quality", quality, "Quality level: 0 low, 1 medium, 2 high")->check(CLI::Range(0, 2));
+  app.add_flag("--fullscreen", fullscreen, "Start in full screen (F11 toggles)");
+  app.add_flag("--overlay", overlay, "Show the developer overlay (F3 toggles)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -40,8 +52,34 @@ int main(int argc, char** argv) {
   }
   if (*secondsOpt) headless.seconds = seconds;
   if (*framesOpt) headless.frames = frames;
+  if (!screenshot.empty()) {
+    murkel::ScreenshotOptions shot;
+    shot.output = screenshot;
+    shot.scene = headless.scene;
+    shot.seconds = *secondsOpt ? seconds : *framesOpt ? static_cast<double>(frames) / 60.0 : 1.0;
+    shot.script = headless.script;
+    shot.width = width;
+    shot.height = height;
+    shot.seed = headless.seed;
+    shot.dataDir = headless.dataDir;
+    if (*qualityOpt) shot.quality = quality;
+    shot.overlay = overlay;
+    shot.quiet = headless.quiet;
+    return murkel::RunScreenshot(shot);
+  }
   if (!runHeadless) {
-    std::fprintf(stderr, "murkel: no window in this build yet; running headless\n");
+    murkel::WindowOptions window;
+    window.scene = headless.scene;
+    window.seed = app.count("--seed") ? headless.seed : 0;
+    window.dataDir = headless.dataDir;
+    window.script = headless.script;
+    window.width = width;
+    window.height = height;
+    window.fullscreen = fullscreen;
+    window.frameRateCap = fps;
+    if (*qualityOpt) window.quality = quality;
+    window.overlay = overlay;
+    return murkel::RunWindow(window);
   }
   return murkel::RunHeadless(headless);
 }

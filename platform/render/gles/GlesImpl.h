@@ -105,7 +105,7 @@ struct GlesRenderer::Impl {
 
   void DrawScene(RenderWorld& world, const RenderQuality& quality, const RenderEnvironment& env, int w, int h,
                  RenderStats& stats);
-  void Present(GLuint target, int w, int h, int viewW, int viewH);
+  void Present(GLuint target, int w, int h);
   void DrawUi(UISystem& ui, int w, int h, RenderStats& stats);
   // Appends a text label's glyphs; false when it draws nothing.
   void AppendText(Text& text, const Color& tint, std::vector<UiVertex>& out, std::vector<UiVertex>& bars,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -301,10 +302,9 @@ void GlesRenderer::Impl::DrawScene(RenderWorld& world, const RenderQuality& qual
     float gloss = m && m->HasProperty("_Glossiness") ? m->GetFloat("_Glossiness") : 0.15f;
     glUniform1f(p.specular, quality.specular ? gloss : 0.f);
     glUniform1f(p.gloss, 4.f + gloss * 120.f);
-    Vec4 st = m && m->HasProperty("_MainTex_ST") ? Vec4(m->GetColor("_MainTex_ST").r, m->GetColor("_MainTex_ST").g,
-                                                        m->GetColor("_MainTex_ST").b, m->GetColor("_MainTex_ST").a)
-                                                 : Vec4(1, 1, 0, 0);
-    glUniform4f(p.mainTexST, st.x, st.y, st.z, st.w);
+    // Tiling as the material's "_MainTex_ST" colour (x, y scale in r, g; offset in b, a).
+    Color st = ColorOr(m, "_MainTex_ST", Color{1, 1, 0, 0});
+    glUniform4f(p.mainTexST, st.r, st.g, st.b, st.a);
     glActiveTexture(GL_TEXTURE0);
     GLuint tex = m ? TextureFor(m->GetTexture("_MainTex")) : 0;
     glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture);
@@ -400,9 +400,7 @@ void GlesRenderer::Impl::DrawScene(RenderWorld& world, const RenderQuality& qual
   glDisable(GL_DEPTH_TEST);
 }
 
-void GlesRenderer::Impl::Present(GLuint target, int w, int h, int viewW, int viewH) {
-  (void)viewW;
-  (void)viewH;
+void GlesRenderer::Impl::Present(GLuint target, int w, int h) {
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);
@@ -530,8 +528,17 @@ std::string GlesRenderer::contextDescription() const {
   return s(GL_VERSION) + " on " + s(GL_RENDERER);
 }
 
+namespace {
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+}  // namespace
+
 void GlesRenderer::RenderFrame(RenderWorld* world, UISystem* ui, unsigned target, int width, int height) {
   auto t0 = std::chrono::steady_clock::now();
+  const double cpu0 = ThreadCpuSeconds();
   stats_ = {};
   Impl& d = *impl_;
   ++d.frame;
@@ -541,7 +548,7 @@ void GlesRenderer::RenderFrame(RenderWorld* world, UISystem* ui, unsigned target
   int vh = std::max(1, static_cast<int>(std::lround(height * quality.resolutionScale)));
   if (world && d.EnsureSceneTarget(vw, vh)) {
     d.DrawScene(*world, quality, environment, vw, vh, stats_);
-    d.Present(target, width, height, vw, vh);
+    d.Present(target, width, height);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
@@ -554,6 +561,7 @@ void GlesRenderer::RenderFrame(RenderWorld* world, UISystem* ui, unsigned target
   }
   d.EvictUnused();
   stats_.submitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  stats_.submitCpuSeconds = ThreadCpuSeconds() - cpu0;
 }
 
 bool GlesRenderer::ReadPixels(unsigned target, int width, int height, std::vector<uint8_t>& rgba) const {

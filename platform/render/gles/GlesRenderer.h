@@ -44,7 +44,8 @@ struct RenderStats {
   int64_t triangles = 0;
   int uiGraphics = 0;
   int uiBatches = 0;
-  double submitSeconds = 0;  // CPU time to issue the frame's commands
+  double submitSeconds = 0;     // wall time to issue the frame's commands (driver waits included)
+  double submitCpuSeconds = 0;  // CPU time of the calling thread meanwhile
 };
 
 class GlesRenderer {

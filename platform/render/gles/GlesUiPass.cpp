@@ -113,7 +113,7 @@ void GlesRenderer::Impl::DrawUi(UISystem& ui, int w, int h, RenderStats& stats) 
   ui.screenWidth = w;
   ui.screenHeight = h;
   // Which selectable tints which graphic: its target graphic, or its own graphic by default.
-  std::unordered_map<const Graphic*, const Selectable*> tints;
+  std::unordered_map<const Graphic*, Selectable*> tints;
   for (Selectable* s : ui.engine().scene().FindObjectsOfType<Selectable>()) {
     if (!s->enabled()) continue;
     const Graphic* g = s->targetGraphic.Get();
@@ -145,7 +145,9 @@ void GlesRenderer::Impl::DrawUi(UISystem& ui, int w, int h, RenderStats& stats) 
     UIRect clip;
     bool clipped = MaskClip(*g, clip);
     Color tint{1, 1, 1, 1};
-    if (auto it = tints.find(g); it != tints.end()) tint = it->second->stateColor();
+    Selectable* owner = nullptr;
+    if (auto it = tints.find(g); it != tints.end()) owner = it->second;
+    if (owner) tint = owner->stateColor();
     size_t first = uiVertices.size();
     if (auto* text = dynamic_cast<Text*>(g)) {
       const FontAtlas* atlas = nullptr;
@@ -181,9 +183,7 @@ void GlesRenderer::Impl::DrawUi(UISystem& ui, int w, int h, RenderStats& stats) 
       }
       addBatch(texture, false, clipped, clip, first);
     }
-    if (auto* dd = dynamic_cast<Dropdown*>(tints.count(g) ? const_cast<Selectable*>(tints[g]) : nullptr);
-        dd && dd->isExpanded())
-      openLists.push_back(dd);
+    if (auto* dd = dynamic_cast<Dropdown*>(owner); dd && dd->isExpanded()) openLists.push_back(dd);
   }
 
   // Open drop-down lists lie over everything else.

@@ -1,0 +1,181 @@
+// The GL renderer driven in process: what the render model asks for shows up in the pixels.
+#include <gtest/gtest.h>
+
+#include <stb_image_write.h>
+
+#include <memory>
+
+#include "app/desktop/DesktopSession.h"
+#include "app/desktop/GlWindow.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene_io/SceneLoader.h"
+#include "tests/desktop/RenderFixture.h"
+
+namespace murkel::testing {
+namespace {
+
+constexpr int kW = 320, kH = 180;
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!GlAvailable(why)) GTEST_SKIP() << "no OpenGL ES 3.0 context can be made on this machine: " << why;
+    ASSERT_TRUE(InitVideo(true, why)) << why;
+    ASSERT_TRUE(window.Open("test", kW, kH, SDL_WINDOW_HIDDEN, why)) << why;
+  }
+  void TearDown() override {
+    session.reset();
+    window.Close();
+    SDL_Quit();
+  }
+  void Start(const RoomOptions& room) {
+    session = std::make_unique<DesktopSession>();
+    SessionOptions o;
+    o.scene = WriteRoomScene(folder, room);
+    o.dataDir = folder.path().string();
+    o.headless = true;
+    std::string error;
+    bool bad = false;
+    ASSERT_TRUE(session->Start(o, error, bad)) << error;
+    ASSERT_TRUE(session->InitRenderer(error)) << error;
+    target = session->renderer().CreateOffscreenTarget(kW, kH);
+    ASSERT_NE(target, 0u);
+  }
+  Image Render() {
+    session->Frame(1.0 / 60.0, target, kW, kH);
+    std::vector<uint8_t> bottomUp;
+    EXPECT_TRUE(session->renderer().ReadPixels(target, kW, kH, bottomUp));
+    Image img;
+    img.width = kW;
+    img.height = kH;
+    img.rgba.resize(bottomUp.size());
+    for (int y = 0; y < kH; ++y)
+      std::copy_n(&bottomUp[static_cast<size_t>(kH - 1 - y) * kW * 4], kW * 4, &img.rgba[static_cast<size_t>(y) * kW * 4]);
+    return img;
+  }
+  GameObject& Object(const char* id) {
+    GameObject* go = FindObjectById(session->engine().scene(), id);
+    EXPECT_NE(go, nullptr) << id;
+    return *go;
+  }
+  // Where a world point lands in the image (top-left origin).
+  std::pair<int, int> Project(const Vec3& world) {
+    Camera* cam = session->world()->mainCamera();
+    Vec3 v = cam->WorldToViewportPoint(world);
+    return {static_cast<int>(v.x * kW), static_cast<int>((1 - v.y) * kH)};
+  }
+
+  TempFolder folder;
+  GlWindow window;
+  std::unique_ptr<DesktopSession> session;
+  unsigned target = 0;
+};
+
+TEST_F(RendererTest, AnInstanceColourRecoloursThatRendererOnly) {
+  RoomOptions room;
+  room.extraObjects = R"(, { "id": "crate2", "position": [-1.2, 0.6, 1], "components": [
+      { "type": "MeshRenderer", "mesh": "builtin/box", "materials": [")" +
+                      folder.path().string() + R"(/red.json"] } ] })";
+  Start(room);
+  Renderer* first = Object("crate").GetComponent<Renderer>();
+  ASSERT_NE(first, nullptr);
+  first->material()->SetColor("_Color", Color{0.1f, 0.8f, 0.15f, 1});
+  Image img = Render();
+  auto [ax, ay] = Project(Object("crate").transform().position());
+  auto [bx, by] = Project(Object("crate2").transform().position());
+  const uint8_t* a = img.At(ax, ay);
+  const uint8_t* b = img.At(bx, by);
+  EXPECT_GT(a[1], a[0] + 20) << "the recoloured crate reads green";
+  EXPECT_GT(b[0], b[1] + 20) << "the other crate keeps the shared red";
+}
+
+TEST_F(RendererTest, CullsWithTheCameraFrustumAsTheVisibilityPassDoes) {
+  RoomOptions room;
+  room.extraObjects = R"(, { "id": "behind", "position": [0, 1.5, -8], "components": [
+      { "type": "MeshRenderer", "mesh": "builtin/box", "materials": [")" +
+                      folder.path().string() + R"(/red.json"] } ] })";
+  Start(room);
+  Render();
+  const RenderStats& s = session->renderer().stats();
+  EXPECT_EQ(s.renderersConsidered, 6);
+  EXPECT_EQ(s.renderersCulled, 1);
+  EXPECT_EQ(s.renderersDrawn, 5);
+  EXPECT_FALSE(Object("behind").GetComponent<Renderer>()->isVisible());
+  EXPECT_TRUE(Object("crate").GetComponent<Renderer>()->isVisible());
+}
+
+TEST_F(RendererTest, BlendShapeWeightsDeformTheDrawnMesh) {
+  // A quad facing the camera whose one blend shape lifts it by a metre.
+  folder.Write("lift.json", R"({
+    "vertices": [[-0.5, 0, 0], [-0.5, 0.5, 0], [0.5, 0.5, 0], [0.5, 0, 0]],
+    "normals": [[0, 0, -1], [0, 0, -1], [0, 0, -1], [0, 0, -1]],
+    "indices": [0, 1, 2, 2, 3, 0],
+    "blendShapes": [ { "name": "lift", "deltas": [[0, 1, 0], [0, 1, 0], [0, 1, 0], [0, 1, 0]] } ] })");
+  folder.Write("white.json", R"({ "shader": "Unlit/Color", "colors": { "_Color": [1, 1, 1, 1] }, "floats": { "_Cull": 0 } })");
+  RoomOptions room;
+  room.lampIntensity = 0;
+  room.extraObjects = R"(, { "id": "face", "position": [0, 0.6, 0], "components": [
+      { "type": "SkinnedMeshRenderer", "mesh": ")" + folder.path().string() + R"(/lift.json",
+        "materials": [")" + folder.path().string() + R"(/white.json"] } ] })";
+  Start(room);
+  auto* skin = Object("face").GetComponent<SkinnedMeshRenderer>();
+  ASSERT_NE(skin, nullptr);
+  auto [lx, ly] = Project(Vec3(0, 0.85, 0));  // the quad at rest
+  auto [ux, uy] = Project(Vec3(0, 1.85, 0));  // where the shape lifts it
+  Image rest = Render();
+  skin->SetBlendShapeWeight(0, 100);
+  Image lifted = Render();
+  EXPECT_GT(rest.Luma(lx, ly), 200.f);
+  EXPECT_LT(rest.Luma(ux, uy), 120.f);
+  EXPECT_GT(lifted.Luma(ux, uy), 200.f);
+  EXPECT_LT(lifted.Luma(lx, ly), 120.f);
+}
+
+TEST_F(RendererTest, LightmappedRenderersTakeTheirBakedLight) {
+  // A blue lightmap on one of two grey boxes, in a room whose lamp is off.
+  const uint8_t blue[4 * 4] = {20, 40, 255, 255, 20, 40, 255, 255, 20, 40, 255, 255, 20, 40, 255, 255};
+  std::string map = (folder.path() / "lightmap.png").string();
+  ASSERT_TRUE(stbi_write_png(map.c_str(), 2, 2, 4, blue, 8));
+  const std::string dir = folder.path().string();
+  RoomOptions room;
+  room.lampIntensity = 0;
+  room.extraObjects = R"(, { "id": "baked", "position": [-1.2, 0.6, 0], "components": [
+      { "type": "MeshRenderer", "mesh": "builtin/box", "materials": [")" + dir + R"(/grey.json"], "lightmapIndex": 0 } ] },
+    { "id": "unbaked", "position": [1.2, 0.6, 0], "components": [
+      { "type": "MeshRenderer", "mesh": "builtin/box", "materials": [")" + dir + R"(/grey.json"] } ] },
+    { "id": "lightmaps", "components": [ { "type": "LightmapSettings", "colorTextures": [")" + map + R"("] } ] })";
+  Start(room);
+  ASSERT_EQ(session->world()->lightmaps().size(), 1u);
+  Image img = Render();
+  auto [bx, by] = Project(Object("baked").transform().position() + Vec3(0, 0, -0.5f));
+  auto [ux, uy] = Project(Object("unbaked").transform().position() + Vec3(0, 0, -0.5f));
+  const uint8_t* baked = img.At(bx, by);
+  const uint8_t* unbaked = img.At(ux, uy);
+  EXPECT_GT(baked[2], baked[0] + 60) << "lit blue by its lightmap";
+  EXPECT_LT(unbaked[2], 40) << "only the faint ambient without one";
+}
+
+TEST_F(RendererTest, QualityLevelsChangeTheViewResolutionAndLightBudget) {
+  Start({});
+  const auto& levels = GlesRenderer::QualityLevels();
+  ASSERT_GE(levels.size(), 3u);
+  for (size_t i = 1; i < levels.size(); ++i) {
+    EXPECT_GE(levels[i].resolutionScale, levels[i - 1].resolutionScale);
+    EXPECT_GE(levels[i].maxLightsPerObject, levels[i - 1].maxLightsPerObject);
+  }
+  // Low renders the 3D view at a lower resolution: its edges come out blurrier than on high.
+  session->engine().qualityLevel = 0;
+  Image low = Render();
+  session->engine().qualityLevel = 2;
+  Image high = Render();
+  EXPECT_EQ(session->renderer().qualityLevel(), 2);
+  EXPECT_GT(DifferingShare(low, high, {0, kH / 3, kW, kH}, 3), 0.01f);
+}
+
+}  // namespace
+}  // namespace murkel::testing

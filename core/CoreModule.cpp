@@ -3,6 +3,7 @@
 #include "core/DifficultySystem.h"
 #include "core/EnabledDiff.h"
 #include "core/GameManagerNew.h"
+#include "core/KillTrigger.h"
 #include "platform/scene_io/ComponentRegistry.h"
 
 namespace murkel {
@@ -12,6 +13,7 @@ void RegisterNightComponents() {
   registry.Add<GameManagerNew>("GameManagerNew");
   registry.Add<DifficultySystem>("DifficultySystem");
   registry.Add<EnabledDiff>("EnabledDiff");
+  registry.Add<KillTrigger>("KillTrigger");
 }
 
 }  // namespace murkel

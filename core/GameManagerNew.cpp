@@ -2,12 +2,14 @@
 
 #include "core/DecimalText.h"
 #include "core/NightRewards.h"
+#include "core/RewardedAds.h"
 #include "core/SaveKeys.h"
 #include "enemy/MurkelAI.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/render/Camera.h"
 #include "platform/services/Localizer.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/services/TouchInput.h"
@@ -25,6 +27,11 @@ constexpr double kGhostMessageSeconds = 5;
 constexpr int kCellarKeyNight = 10;
 constexpr int kMadnessNight = 21;
 constexpr int kImpossibleNight = 41;
+constexpr double kJumpScareSeconds = 1.5;
+constexpr double kReturnMenuButtonSeconds = 5;  // real time: the death screen freezes the game
+constexpr double kReviveDelaySeconds = 0.1;
+constexpr float kReviveAnger = 20;
+constexpr double kTestDeathSeconds = 10;
 }  // namespace
 
 float GameManagerNew::NightFactorFor(const std::string& difficulty, bool* ghost) {
@@ -295,6 +302,73 @@ void GameManagerNew::ReturnToMenu() {
   engine().LoadScene("Menu");
 }
 
+// --- death, revive ------------------------------------------------------------------------------
+
+void GameManagerNew::PlayerDeath() {
+  Log::Info("Calling Player Death");
+  if (pauseEndNight) return;
+  StartRoutine(DelayDeath());
+  // The pause switches the kill volume off, so one touch makes one death; a running hunt ends at
+  // its next test.
+  if (MurkelAI* enemy = enemyAI.Get()) enemy->PauseEnemy();
+}
+
+void GameManagerNew::SetMainCameraEnabled(bool enabled) {
+  if (GameObject* o = mainCamera.Get())
+    if (auto* camera = o->GetComponent<Camera>()) camera->SetEnabled(enabled);
+}
+
+Routine GameManagerNew::DelayDeath() {
+  // The game still runs during the jump scare: the clock goes on, and the night may even end.
+  SetMainCameraEnabled(false);
+  SetShown(jumpscareCamera, true);
+  co_await WaitForSeconds(kJumpScareSeconds);
+  SetMainCameraEnabled(true);
+  SetShown(jumpscareCamera, false);
+  SetShown(deathPanel, true);
+  if (MurkelAI* enemy = enemyAI.Get()) enemy->ResetAi();
+  StartRoutine(ReturnMenuButtonRoutine());
+  engine().time.timeScale = 0;
+}
+
+Routine GameManagerNew::ReturnMenuButtonRoutine() {
+  co_await WaitForSecondsRealtime(kReturnMenuButtonSeconds);
+  SetShown(buttonReturnMenuDelay, true);
+}
+
+void GameManagerNew::RevivePlayer() {
+  // Without an advertising manager the button does nothing; the screen's other buttons still work.
+  RewardedAds* ads = RewardedAds::Instance;
+  if (!ads) return;
+  // The advertising manager outlives scenes: a reward after a reload must not reach this one.
+  Ref<GameManagerNew> self(this);
+  ads->OnShow_Reward([self] {
+    if (GameManagerNew* manager = self.Get()) manager->ReviveReward();
+  });
+}
+
+void GameManagerNew::ReviveReward() {
+  engine().time.timeScale = 1;
+  StartRoutine(ReviveRoutine());
+}
+
+Routine GameManagerNew::ReviveRoutine() {
+  // The player stays where they died; the clock and the chores go on from where they stood.
+  co_await WaitForSeconds(kReviveDelaySeconds);
+  SetShown(deathPanel, false);
+  if (MurkelAI* enemy = enemyAI.Get()) {
+    enemy->ResetAi();
+    enemy->anger += kReviveAnger;
+  }
+}
+
+void GameManagerNew::TestDeath() { StartRoutine(TestDeathRoutine()); }
+
+Routine GameManagerNew::TestDeathRoutine() {
+  co_await WaitForSeconds(kTestDeathSeconds);
+  PlayerDeath();
+}
+
 // --- scene configuration ---------------------------------------------------------------------
 
 void GameManagerNew::Fields(FieldVisitor& v) {
@@ -312,6 +386,10 @@ void GameManagerNew::Fields(FieldVisitor& v) {
   v("cat", cat);
   v("ghostMessage", ghostMessage);
   v("debugmode", debugmode);
+  v("mainCamera", mainCamera);
+  v("jumpscareCamera", jumpscareCamera);
+  v("deathPanel", deathPanel);
+  v("buttonReturnMenuDelay", buttonReturnMenuDelay);
 }
 
 void GameManagerNew::Operations(OperationBinder& b) {
@@ -328,6 +406,10 @@ void GameManagerNew::Operations(OperationBinder& b) {
   b("RestartLevel", [this] { RestartLevel(); });
   b("ReturnToMenu", [this] { ReturnToMenu(); });
   b("UnlockDifficulties", [this] { UnlockDifficulties(); });
+  b("PlayerDeath", [this] { PlayerDeath(); });
+  b("RevivePlayer", [this] { RevivePlayer(); });
+  b("ReviveReward", [this] { ReviveReward(); });
+  b("TestDeath", [this] { TestDeath(); });
 }
 
 }  // namespace murkel

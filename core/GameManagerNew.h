@@ -3,7 +3,8 @@
 // starts the night, runs the night clock and shows it as an hour from 0 to 6 AM, ends the night
 // when the clock runs out (or when the chores are done), stores the progress and starts the next
 // night at once in the same scene. It also holds the flags with which the rest of the game stops
-// or slows the clock, the pause menu and the ghost mode (the difficulty without an enemy).
+// or slows the clock, the pause menu and the ghost mode (the difficulty without an enemy), and the
+// player's death: the jump scare, the death screen, the revive and the restart.
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ class GameManagerNew : public Component {
   ObjectRef cat;
   ObjectRef ghostMessage;
   bool debugmode = false;  // the Y key ends the night
+  // Death: the player's camera, the jump-scare camera (inactive outside a jump scare), the death
+  // screen and its return-to-menu button, which shows 5 s after the screen.
+  ObjectRef mainCamera;
+  ObjectRef jumpscareCamera;
+  ObjectRef deathPanel;
+  ObjectRef buttonReturnMenuDelay;
 
   // The night.
   int currentNight = 1;
@@ -75,6 +82,16 @@ class GameManagerNew : public Component {
   void ResumeGame();
   void RestartLevel();
   void ReturnToMenu();
+  // The enemy touched the player: jump scare, then the death screen over a frozen game. Ignored
+  // while a night is being closed.
+  void PlayerDeath();
+  // The death screen's revive: a rewarded advertisement, whose reward revives.
+  void RevivePlayer();
+  // The reward arrived: the game runs on where the player stands, the enemy angrier than a
+  // fresh night's.
+  void ReviveReward();
+  // A test aid: death in 10 s.
+  void TestDeath();
   void SetGhost();
   void SetDifficultyMultiplier();
   // Kept for the buttons that call it; the unlocks are written when the next night starts.
@@ -99,6 +116,11 @@ class GameManagerNew : public Component {
   Routine WaiterForReward();
   Routine HideNightPanelRoutine();
   Routine GhostRoutine();
+  Routine DelayDeath();
+  Routine ReturnMenuButtonRoutine();
+  Routine ReviveRoutine();
+  Routine TestDeathRoutine();
+  void SetMainCameraEnabled(bool enabled);
 
   bool isGhost_ = false;
   bool subscribedToRewards_ = false;

@@ -1,6 +1,8 @@
 #include "enemy/EnemyModule.h"
 
+#include "enemy/EnemyAnimationOnly.h"
 #include "enemy/MurkelAI.h"
+#include "enemy/SafeZoneManager.h"
 #include "platform/scene_io/ComponentRegistry.h"
 
 namespace murkel {
@@ -8,6 +10,8 @@ namespace murkel {
 void RegisterEnemyComponents() {
   auto& registry = ComponentRegistry::Global();
   registry.Add<MurkelAI>("MurkelAI");
+  registry.Add<SafeZoneManager>("SafeZoneManager");
+  registry.Add<EnemyAnimationOnly>("EnemyAnimationOnly");
 }
 
 }  // namespace murkel

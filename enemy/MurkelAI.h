@@ -3,15 +3,19 @@
 // may enter the house, above 80 it may hunt), and the operations through which the night, the
 // chores and the locations control it. The enemy never walks between behaviours: it is placed on
 // fixed points of the scene through its navigation agent.
+#include <random>
 #include <string>
 #include <vector>
 
+#include "enemy/FaceAnimation.h"
 #include "enemy/PlayerLocation.h"
+#include "enemy/SafeZoneManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Text.h"
 
 namespace murkel {
@@ -42,8 +46,9 @@ class MurkelAI : public Component {
   float currentStalkTime = 0;
 
   Ref<NavMeshAgent> agent;
-  ObjectRef currentPlayerToChase;
-  ObjectRef killPlayerCollider;  // the kill volume, active only while chasing
+  ObjectRef currentPlayerToChase;  // set while a hunt chases
+  ObjectRef killPlayerCollider;    // the kill volume, active only while chasing
+  Ref<SafeZoneManager> safeZoneManager;
 
   // Found by tag when the enemy is created.
   ObjectRef player;
@@ -58,6 +63,16 @@ class MurkelAI : public Component {
   bool DebugMode = false;
   Ref<Text> debugText;
 
+  // Face and voice: blend shapes of the body, moved while the enemy lives (the chest) and while it
+  // talks (the mouth and the eyes).
+  Ref<SkinnedMeshRenderer> murkelSkinnedMesh;
+  bool isTalking = false;
+  bool blendshapeRoutine = true;  // the chest keeps heaving while set
+  float chestJiggleTime = 2;
+  float chestTeethJiggleTime = 3.5f;
+  float talkTime = 1.3f;
+  float eyeJitterTime = 0.5f;
+
   AIState currentState() const { return currentState_; }
   const std::vector<ObjectRef>& originalStalkPoints() const { return originalStalkPoints_; }
 
@@ -68,6 +83,10 @@ class MurkelAI : public Component {
   // Follows the player into another area; a running hunt goes on against the new points.
   void UpdateStalkingArea(PlayerLocation location);
   void IncreaseAngerBy(float amount) { anger += amount; }
+  // Talks to the player, with a chance of 51 in 100, when the player is looking at something.
+  void TryTalk();
+  // Closes the screens that would keep the player from running when a hunt begins.
+  void ResetUI();
   // Sets the state and starts the routine of its behaviour.
   void TransitionToState(AIState newState);
   // Reads the stored difficulty into difficultyMultiplier.
@@ -87,6 +106,15 @@ class MurkelAI : public Component {
 
  private:
   Routine Observe();
+  Routine Stalk();
+  Routine Hunt();
+  Routine Talk();
+  Routine RandomVoice();
+  // The stalking point nearest to the player (at least 2 away) that the player does not see, or
+  // the nearest seen one when all are in view; the furthest one for the appearance of a hunt.
+  GameObject* FindNearestSpawnPoint();
+  GameObject* FindFurthestSpawnPoint();
+  GameObject* FindSpawnPoint(bool nearest);
   Routine AngerController();
   Routine AngerGrowth();
   Routine DebugTextRoutine();
@@ -97,6 +125,8 @@ class MurkelAI : public Component {
 
   AIState currentState_ = AIState::Sleeping;
   std::vector<ObjectRef> originalStalkPoints_;
+  std::mt19937 random_ = face::ClockSeededGenerator();  // the eye targets
+  face::EyeState mouthEyes_, eyes_;
 };
 
 }  // namespace murkel

@@ -1,6 +1,5 @@
 #include "player/PlayerModule.h"
 
-#include "platform/physics/LineOfSightSensor.h"
 #include "platform/scene_io/ComponentRegistry.h"
 #include "player/AddForceInteract.h"
 #include "player/DeactivateInSeconds.h"
@@ -22,7 +21,6 @@ void RegisterPlayerComponents() {
   if (done) return;
   done = true;
   auto& r = ComponentRegistry::Global();
-  r.Add<LineOfSightSensor>("LineOfSightSensor");
   r.Add<FirstPersonController>("FirstPersonController");
   r.Add<GroundType>("GroundType");
   r.Add<InteractionRaycaster>("InteractionRaycaster");

@@ -3,6 +3,7 @@
 #include "platform/core/Asset.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/LineOfSightSensor.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/TriggerRelay.h"
 #include "platform/scene_io/ComponentRegistry.h"
@@ -20,6 +21,7 @@ void RegisterPhysicsComponents() {
   r.Add<Rigidbody>("Rigidbody");
   r.Add<CharacterController>("CharacterController");
   r.Add<TriggerRelay>("TriggerRelay");
+  r.Add<LineOfSightSensor>("LineOfSightSensor");
 }
 
 }  // namespace murkel

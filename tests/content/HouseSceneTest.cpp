@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "platform/core/SceneEvent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/TriggerRelay.h"
 #include "platform/core/Tags.h"
@@ -24,6 +25,13 @@ TEST_F(HouseScene, RoomVolumesReportTheTenRoomNamesOrMisc) {
     for (const char* r : kRooms) known = known || name == r;
     EXPECT_TRUE(known) << "a room volume reports '" << name << "'";
     names.insert(name);
+    // It tells the room's name to the object the layout names.
+    ASSERT_TRUE(level_.roomListener) << "the layout names nobody for the room volumes to tell";
+    ASSERT_EQ(relay->onEnter.actions.size(), 1u) << name;
+    const SceneEvent::Action& told = relay->onEnter.actions[0];
+    EXPECT_EQ(told.target.Get(), Place(level_.roomListener->target)) << name;
+    EXPECT_EQ(told.operation, level_.roomListener->call) << name;
+    EXPECT_EQ(std::get<std::string>(told.argument), name);
   }
   for (const char* r : kRooms) EXPECT_TRUE(names.count(r)) << "no volume reports " << r;
   EXPECT_TRUE(names.count("Misc")) << "the hallway and the side areas report Misc";

@@ -5,9 +5,11 @@
 
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
+#include "enemy/EnemyModule.h"
 #include "platform/nav/NavModule.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/PhysicsModule.h"
@@ -40,31 +42,51 @@ inline Level LoadLevel() {
 inline const char* const kRooms[] = {"Kitchen", "Garage",       "Living Room", "Main Room",  "Toy Rooms",
                                      "Office",  "Laundry Room", "Toilet",      "Study Room", "Outside"};
 
+// The house layer with the one object of the game's own that its room volumes call: the
+// safe-room manager, which the gameplay scene has in another file.
+class HouseSource : public FileSceneSource {
+ public:
+  static constexpr const char* kHouse = "house with its room listener";
+  HouseSource(ProjectSettings project, const Level& level) : FileSceneSource(std::move(project)), level_(level) {}
+  std::shared_ptr<SceneDocument> Parse(const std::string& name, std::string& error) override {
+    if (name != kHouse) return FileSceneSource::Parse(name, error);
+    nlohmann::json scene{{"include", {levelgen::kSceneFile}}, {"objects", nlohmann::json::array()}};
+    if (level_.roomListener)
+      scene["objects"].push_back({{"id", level_.roomListener->target},
+                                  {"name", "Room listener"},
+                                  {"components", {{{"type", "SafeZoneManager"}}}}});
+    return ParseText(scene.dump(), name, error);
+  }
+
+ private:
+  const Level& level_;
+};
+
 class HouseScene : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     RegisterPhysicsComponents();
     RegisterRenderComponents();
     RegisterNavComponents();
+    RegisterEnemyComponents();
   }
   void SetUp() override {
+    level_ = LoadLevel();
     ProjectSettings project;
     std::string error;
     ASSERT_TRUE(LoadProject(kContent + "/project.json", project, error)) << error;
-    source_ = std::make_unique<FileSceneSource>(project);
+    source_ = std::make_unique<HouseSource>(project, level_);
     engine_.SetSceneSource(source_.get());
-    // The house layer alone: the gameplay scene includes it and adds the game's own objects,
-    // whose components these tests do not register.
-    ASSERT_TRUE(engine_.LoadSceneNow(levelgen::kSceneFile, error)) << error;
-    level_ = LoadLevel();
+    // The house layer, not the whole gameplay scene: the game's other objects are not loaded.
+    ASSERT_TRUE(engine_.LoadSceneNow(HouseSource::kHouse, error)) << error;
   }
   Scene& scene() { return engine_.scene(); }
   GameObject* Place(const std::string& id) { return FindObjectById(scene(), id); }
 
+  Level level_;
   Engine engine_;
   NavSystem nav_{engine_};
   std::unique_ptr<FileSceneSource> source_;
-  Level level_;
 };
 
 }  // namespace murkel

@@ -67,6 +67,9 @@ TEST(LevelLayout, MistakesAreReportedWithTheLineAndWhatIsWrong) {
       {"room \"Kitchen\" 0 0 0 4", "test.layout:4: the rectangle is empty"},
       {"light L 0 2 0 color orange", "colour 'orange' is not #rrggbb"},
       {"place P 0 0 \"zero\"", "test.layout:4: expected a number for the place's x y z"},
+      {"rooms tell Zones SetZone", "test.layout:4: rooms: expected 'report', got 'tell'"},
+      {"rooms report Zones", "test.layout:4: expected an operation"},
+      {"rooms report Zones SetZone\nrooms report Other SetZone", "test.layout:5: rooms: the room volumes already report to 'Zones'"},
   };
   for (const Case& c : cases) {
     Level level;

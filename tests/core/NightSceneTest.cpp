@@ -201,5 +201,48 @@ TEST_F(NightScene, BenchPlaysOneNormalNight) {
   std::printf("%s", out.str().c_str());
 }
 
+TEST_F(NightScene, DeathScreenRestartPlaysTheStoredNightAgain) {
+  Prefs({"set", "MaxReachedNight", "12"});
+  ScopedLogCapture log;
+  Engine& engine = Start();
+  Run(engine, 8);
+  ASSERT_NE(GameManagerNew::instance, nullptr);
+  GameManagerNew::instance->PlayerDeath();
+  Run(engine, 1.6);
+  GameObject* panel = engine.scene().FindById("DeathPanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->activeInHierarchy());
+  EXPECT_EQ(engine.time.timeScale, 0);
+  // No advertising manager in the game yet: revive changes nothing, restart still works.
+  ASSERT_TRUE(engine.scene().FindById("DeathReviveButton")->GetComponent<Button>()->Press());
+  Run(engine, 0.5);
+  EXPECT_TRUE(panel->activeInHierarchy());
+  ASSERT_TRUE(engine.scene().FindById("DeathRestartButton")->GetComponent<Button>()->Press());
+  Run(engine, 0.1);
+  EXPECT_EQ(engine.time.timeScale, 1);
+  ASSERT_NE(GameManagerNew::instance, nullptr);
+  EXPECT_EQ(GameManagerNew::instance->currentNight, 12);
+  EXPECT_EQ(log->Count("event sent :reached_night_12"), 2);
+  EXPECT_FALSE(engine.scene().FindById("DeathPanel")->activeSelf());
+  EXPECT_EQ(engine.Get<SettingsStore>()->GetInt(SaveKeys::Night, 0), 12);
+}
+
+TEST_F(NightScene, DeathScreenMenuButtonShowsAfterFiveRealSecondsAndLoadsTheMenu) {
+  Engine& engine = Start();
+  Run(engine, 8);
+  GameManagerNew::instance->PlayerDeath();
+  Run(engine, 1.6);
+  GameObject* button = engine.scene().FindById("DeathMenuButton");
+  ASSERT_NE(button, nullptr);
+  Run(engine, 4.8);
+  EXPECT_FALSE(button->activeInHierarchy());
+  Run(engine, 0.3);
+  ASSERT_TRUE(button->activeInHierarchy());
+  ASSERT_TRUE(button->GetComponent<Button>()->Press());
+  Run(engine, 0.1);
+  EXPECT_EQ(engine.activeSceneName(), "Menu");
+  EXPECT_EQ(engine.time.timeScale, 1);
+}
+
 }  // namespace
 }  // namespace murkel::test

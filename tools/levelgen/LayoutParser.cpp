@@ -127,6 +127,7 @@ class Parser {
     bool ok = false;
     if (cmd == "material") ok = Material(r);
     else if (cmd == "nav") ok = Nav(r);
+    else if (cmd == "rooms") ok = Rooms(r);
     else if (cmd == "style") ok = Style(r);
     else if (cmd == "area") ok = AreaCmd(r);
     else if (!area_) ok = r.Fail("'" + cmd + "' must come after an 'area' line");
@@ -213,6 +214,19 @@ class Parser {
     if (!r.Word(key, "a navigation setting") || !r.Number(v, key.c_str())) return false;
     level_.nav.emplace_back(key, v);
     return r.done() || r.Fail("nav: one setting per line");
+  }
+
+  // rooms report <object id> <operation>: every room volume calls that operation with its name.
+  bool Rooms(LineReader& r) {
+    std::string what;
+    RoomListener l;
+    if (!r.Word(what, "'report'")) return false;
+    if (what != "report") return r.Fail("rooms: expected 'report', got '" + what + "'");
+    if (!r.Word(l.target, "the id of the object told") || !r.Word(l.call, "an operation")) return false;
+    if (level_.roomListener) return r.Fail("rooms: the room volumes already report to '" + level_.roomListener->target + "'");
+    l.line = line_;
+    level_.roomListener = l;
+    return r.done() || r.Fail("rooms report: one object and one operation");
   }
 
   bool Style(LineReader& r) {

@@ -111,8 +111,17 @@ struct Area {
   int line = 0;
 };
 
+// Who hears the room volumes: when the player walks into one, the volume calls `call` on the
+// object `target` (an object of another scene file of the gameplay scene) with the room's name.
+struct RoomListener {
+  std::string target;
+  std::string call;
+  int line = 0;
+};
+
 struct Level {
   std::string file;
+  std::optional<RoomListener> roomListener;
   std::map<std::string, MaterialDef> materials;
   std::vector<std::pair<std::string, double>> nav;  // navigation settings in layout order
   std::vector<Area> areas;

@@ -1,6 +1,8 @@
 // The scene file: one root per area, under it the structure, the room volumes, the named places
 // and the lights; the navigation settings last. Only the engine's own component types appear
-// here; the game's components are added to the places by the layout's later users.
+// here; the game's components are added to the places by the layout's later users. The room
+// volumes' events name an object of another file of the gameplay scene, so this file loads only
+// with the file that holds it.
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -156,7 +158,10 @@ class SceneBuilder {
         o["layer"] = "Ignore Raycast";
         o["static"] = true;
         o["position"] = Vec(z.center);
-        o["components"] = Json::array({Collider("", z.size, std::nullopt, true), Json{{"type", "TriggerRelay"}, {"tagFilter", "Player"}}});
+        Json relay{{"type", "TriggerRelay"}, {"tagFilter", "Player"}};
+        if (const auto& l = level_.roomListener)
+          relay["onEnter"] = Json::array({Json{{"target", l->target}, {"call", l->call}, {"arg", z.name}}});
+        o["components"] = Json::array({Collider("", z.size, std::nullopt, true), relay});
         objects_->push_back(o);
       }
     }

@@ -120,20 +120,20 @@ PhysicsWorld::~PhysicsWorld() {
   if (engine_->Get<PhysicsWorld>() == this) engine_->Provide<PhysicsWorld>(nullptr);
   engine_->RemoveSystem(this);
   Impl& m = *impl_;
-  for (auto& [body, rec] : m.bodies) {
+  for (BodyRec* rec : m.orderedBodies) {
     m.RemoveBodyFromWorld(*rec);
-    body->backend_ = nullptr;
+    rec->body->backend_ = nullptr;
   }
-  for (auto& [c, rec] : m.colliders) {
+  for (ColliderRec* rec : m.ordered) {
     m.RemoveStandalone(*rec);
-    c->backend_ = nullptr;
+    rec->collider->backend_ = nullptr;
   }
 }
 
 void PhysicsWorld::SetGravity(const Vec3& g) {
   gravity_ = g;
   impl_->world->setGravity(ToBt(g));
-  for (auto& [b, rec] : impl_->bodies)
+  for (BodyRec* rec : impl_->orderedBodies)
     if (rec->rigid && rec->useGravity) rec->rigid->setGravity(ToBt(g));
 }
 
@@ -149,6 +149,7 @@ void PhysicsWorld::Register(Collider& c) {
   rec->id = m.nextId++;
   c.backend_ = rec.get();
   m.byId[rec->id] = rec.get();
+  m.ordered.push_back(rec.get());
   m.colliders[&c] = std::move(rec);
   m.structureDirty = true;
 }
@@ -159,6 +160,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   if (it == m.colliders.end()) return;
   std::unique_ptr<ColliderRec> rec = std::move(it->second);
   m.colliders.erase(it);
+  m.ordered.erase(std::find(m.ordered.begin(), m.ordered.end(), rec.get()));
   c.backend_ = nullptr;
   if (rec->body) m.DetachFromBody(*rec);
   m.RemoveStandalone(*rec);
@@ -173,6 +175,7 @@ void PhysicsWorld::Register(Rigidbody& b) {
   auto rec = std::make_unique<BodyRec>();
   rec->body = &b;
   b.backend_ = rec.get();
+  m.orderedBodies.push_back(rec.get());
   m.bodies[&b] = std::move(rec);
   m.structureDirty = true;
 }
@@ -184,9 +187,10 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
   BodyRec& rec = *it->second;
   m.RemoveBodyFromWorld(rec);
   for (ColliderRec* c : rec.children) c->body = nullptr, c->childIndex = -1;
-  for (auto& [c, r] : m.colliders)
+  for (ColliderRec* r : m.ordered)
     if (r->followsBody == &rec) r->followsBody = nullptr;
   b.backend_ = nullptr;
+  m.orderedBodies.erase(std::find(m.orderedBodies.begin(), m.orderedBodies.end(), it->second.get()));
   m.bodies.erase(it);
   m.structureDirty = true;
 }
@@ -385,12 +389,12 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
 
 void PhysicsWorld::Impl::ReaddAll() {
   // Pairs were filtered by the old layer matrix: let the broadphase find them afresh.
-  for (auto& [c, r] : colliders)
+  for (ColliderRec* r : ordered)
     if (r->object) {
       RemoveStandalone(*r);
       AddStandalone(*r);
     }
-  for (auto& [b, r] : bodies) r->dirty = true;
+  for (BodyRec* r : orderedBodies) r->dirty = true;
 }
 
 void PhysicsWorld::Impl::Sync() {
@@ -401,9 +405,15 @@ void PhysicsWorld::Impl::Sync() {
     ReaddAll();
   }
   // Shapes and flags first: they decide where each collider belongs.
-  for (auto& [c, rp] : colliders) {
+  for (ColliderRec* rp : ordered) {
     ColliderRec& r = *rp;
-    Vec3 scale = c->transform().lossyScale();
+    Collider* c = r.collider;
+    // Reading the scale composes the transform; most colliders never move, so read it on change.
+    if (c->transform().version() != r.scaleVersion) {
+      r.scaleVersion = c->transform().version();
+      r.seenScale = c->transform().lossyScale();
+    }
+    const Vec3 scale = r.seenScale;
     uint64_t fp = c->shapeFingerprint();
     bool shapeChanged = !r.shape || fp != r.fingerprint || c->shapeVersion() != r.shapeVersion ||
                         glm::length2(scale - r.scale) > 1e-12f;
@@ -421,8 +431,9 @@ void PhysicsWorld::Impl::Sync() {
   }
   if (structureDirty) {
     structureDirty = false;
-    for (auto& [c, rp] : colliders) {
+    for (ColliderRec* rp : ordered) {
       ColliderRec& r = *rp;
+      Collider* c = r.collider;
       BodyRec* want = DesiredBody(r);
       BodyRec* follows = nullptr;
       if (!want && r.trigger)
@@ -445,8 +456,9 @@ void PhysicsWorld::Impl::Sync() {
     }
   }
   // Bodies: configuration, then poses set by the game (teleports, kinematic targets).
-  for (auto& [rb, bp] : bodies) {
+  for (BodyRec* bp : orderedBodies) {
     BodyRec& b = *bp;
+    Rigidbody* rb = b.body;
     if (b.dirty || rb->isKinematic != b.kinematic || rb->mass != b.mass || rb->useGravity != b.useGravity ||
         rb->drag != b.drag || rb->angularDrag != b.angularDrag || rb->freezeRotation != b.freezeRotation ||
         rb->gameObject().layer != b.layer) {
@@ -474,8 +486,9 @@ void PhysicsWorld::Impl::Sync() {
     }
   }
   // Standalone colliders: create, and follow their transforms.
-  for (auto& [c, rp] : colliders) {
+  for (ColliderRec* rp : ordered) {
     ColliderRec& r = *rp;
+    Collider* c = r.collider;
     if (r.body) continue;
     if (!r.object) {
       AddStandalone(r);
@@ -510,13 +523,13 @@ ColliderRec* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int chil
 void PhysicsWorld::OnFixedStep(Engine& e) {
   Impl& m = *impl_;
   m.Sync();
-  for (auto& [rb, b] : m.bodies)
+  for (BodyRec* b : m.orderedBodies)
     if (b->rigid) {
       b->velocityBeforeStep = FromBt(b->rigid->getLinearVelocity());
       b->angularBeforeStep = FromBt(b->rigid->getAngularVelocity());
     }
   m.world->stepSimulation(e.time.fixedDeltaTime, 0);
-  for (auto& [rb, b] : m.bodies)
+  for (BodyRec* b : m.orderedBodies)
     if (b->rigid && b->kinematic) ++m.changeCount;
   ++m.fixedSteps;
   m.AfterStep();
@@ -532,14 +545,15 @@ struct PendingEvent {
 
 void PhysicsWorld::Impl::AfterStep() {
   // Dynamic bodies hand their new pose to their transforms; triggers they carry follow at once.
-  for (auto& [rb, b] : bodies) {
+  for (BodyRec* b : orderedBodies) {
+    Rigidbody* rb = b->body;
     if (!b->rigid || b->kinematic || !b->rigid->isActive()) continue;
     const btTransform& t = b->rigid->getWorldTransform();
     rb->transform().SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
     b->transformVersion = rb->transform().version();
     ++changeCount;
   }
-  for (auto& [c, r] : colliders)
+  for (ColliderRec* r : ordered)
     if (r->followsBody) PlaceStandalone(*r);
 
   // Overlaps and contacts as the narrow phase found them this step; a pair the broadphase still

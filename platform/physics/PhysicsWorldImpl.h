@@ -46,6 +46,9 @@ struct ColliderRec {
   int childIndex = -1;
   BodyRec* followsBody = nullptr;  // a standalone trigger carried by a body
   uint64_t transformVersion = ~0ull;
+  // The transform's scale as last read, and the transform version it was read at.
+  Vec3 seenScale{1};
+  uint64_t scaleVersion = ~0ull;
   bool inWorld = false;
 };
 
@@ -81,7 +84,11 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btOverlapFilterCallback> filter;
 
   std::unordered_map<Collider*, std::unique_ptr<ColliderRec>> colliders;
+  // The same records in registration order: every walk over the colliders goes through this, so
+  // runs do not depend on where the allocator put things, and the walks stay cache-friendly.
+  std::vector<ColliderRec*> ordered;
   std::unordered_map<Rigidbody*, std::unique_ptr<BodyRec>> bodies;
+  std::vector<BodyRec*> orderedBodies;  // registration order, as `ordered`
   std::unordered_map<uint32_t, ColliderRec*> byId;
   uint32_t nextId = 1;
   bool structureDirty = true;

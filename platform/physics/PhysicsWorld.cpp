@@ -161,6 +161,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   std::unique_ptr<ColliderRec> rec = std::move(it->second);
   m.colliders.erase(it);
   m.ordered.erase(std::find(m.ordered.begin(), m.ordered.end(), rec.get()));
+  m.moving.erase(std::remove(m.moving.begin(), m.moving.end(), rec.get()), m.moving.end());
   c.backend_ = nullptr;
   if (rec->body) m.DetachFromBody(*rec);
   m.RemoveStandalone(*rec);
@@ -400,6 +401,14 @@ void PhysicsWorld::Impl::ReaddAll() {
 void PhysicsWorld::Impl::Sync() {
   syncedFrame = owner->engine().time.frameCount;
   syncedFixedSteps = fixedSteps;
+  const bool full = structureDirty || fullSyncFrame != syncedFrame || layerVersion != Physics::layerMatrixVersion();
+  if (!full) {
+    SyncBodies();
+    for (ColliderRec* r : moving)
+      if (r->object && r->collider->transform().version() != r->transformVersion) PlaceStandalone(*r);
+    return;
+  }
+  fullSyncFrame = syncedFrame;
   if (layerVersion != Physics::layerMatrixVersion()) {
     layerVersion = Physics::layerMatrixVersion();
     ReaddAll();
@@ -455,6 +464,33 @@ void PhysicsWorld::Impl::Sync() {
       }
     }
   }
+  SyncBodies();
+  for (auto& list : byLayer) list.clear();
+  for (ColliderRec* r : ordered)
+    if (r->layer >= 0 && r->layer < 32) byLayer[r->layer].push_back(r);
+  // Standalone colliders: create, and follow their transforms.
+  moving.clear();
+  for (ColliderRec* rp : ordered) {
+    ColliderRec& r = *rp;
+    Collider* c = r.collider;
+    if (r.body) continue;
+    if (!r.object) {
+      AddStandalone(r);
+    } else if (c->transform().version() != r.transformVersion) {
+      if (!r.moving && !r.followsBody && !c->isCharacter()) {
+        // Static geometry that moves after all (a door): from now on it is kinematic.
+        r.moving = true;
+        RemoveStandalone(r);
+        AddStandalone(r);
+      } else {
+        PlaceStandalone(r);
+      }
+    }
+    if (r.object && (r.moving || r.followsBody || c->isCharacter())) moving.push_back(&r);
+  }
+}
+
+void PhysicsWorld::Impl::SyncBodies() {
   // Bodies: configuration, then poses set by the game (teleports, kinematic targets).
   for (BodyRec* bp : orderedBodies) {
     BodyRec& b = *bp;
@@ -483,25 +519,6 @@ void PhysicsWorld::Impl::Sync() {
           RebuildBody(b);
           break;
         }
-    }
-  }
-  // Standalone colliders: create, and follow their transforms.
-  for (ColliderRec* rp : ordered) {
-    ColliderRec& r = *rp;
-    Collider* c = r.collider;
-    if (r.body) continue;
-    if (!r.object) {
-      AddStandalone(r);
-      continue;
-    }
-    if (c->transform().version() == r.transformVersion) continue;
-    if (!r.moving && !r.followsBody && !c->isCharacter()) {
-      // Static geometry that moves after all (a door): from now on it is kinematic.
-      r.moving = true;
-      RemoveStandalone(r);
-      AddStandalone(r);
-    } else {
-      PlaceStandalone(r);
     }
   }
 }
@@ -952,7 +969,34 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
       return 0;
     }
   } cb(m, &probe, mask, triggers);
-  m.world->contactTest(&probe, cb);
+  // Few colliders on the asked layers (the enemy's body among a house of walls): test those pairs
+  // alone rather than walk every proxy the sphere touches.
+  size_t onLayers = 0;
+  for (int l = 0; l < 32; ++l)
+    if (mask.Contains(l)) onLayers += m.byLayer[l].size();
+  if (onLayers <= 32) {
+    const btVector3 lo = ToBt(center - Vec3(radius)), hi = ToBt(center + Vec3(radius));
+    std::vector<const btCollisionObject*> tested;
+    for (int l = 0; l < 32; ++l) {
+      if (!mask.Contains(l)) continue;
+      for (ColliderRec* r : m.byLayer[l]) {
+        const btCollisionObject* o = nullptr;
+        if (r->object && r->inWorld) o = r->object.get();
+        else if (r->body && r->body->inWorld) o = r->body->rigid.get();
+        if (!o) continue;
+        if (std::find(tested.begin(), tested.end(), o) != tested.end()) continue;
+        tested.push_back(o);
+        btVector3 omin, omax;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), omin, omax);
+        if (omin.x() > hi.x() || omax.x() < lo.x() || omin.y() > hi.y() || omax.y() < lo.y() || omin.z() > hi.z() ||
+            omax.z() < lo.z())
+          continue;
+        m.world->contactPairTest(&probe, const_cast<btCollisionObject*>(o), cb);
+      }
+    }
+  } else {
+    m.world->contactTest(&probe, cb);
+  }
   for (ColliderRec* r : cb.found) out.push_back(r->collider);
   // Scene order keeps results reproducible from run to run.
   std::sort(out.begin(), out.end(), [&](Collider* a, Collider* b) {

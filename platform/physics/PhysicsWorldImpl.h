@@ -87,6 +87,9 @@ struct PhysicsWorld::Impl {
   // The same records in registration order: every walk over the colliders goes through this, so
   // runs do not depend on where the allocator put things, and the walks stay cache-friendly.
   std::vector<ColliderRec*> ordered;
+  std::vector<ColliderRec*> moving;  // standalone colliders that follow a moving transform
+  std::vector<ColliderRec*> byLayer[32];  // rebuilt by every full sync
+  int64_t fullSyncFrame = -1;
   std::unordered_map<Rigidbody*, std::unique_ptr<BodyRec>> bodies;
   std::vector<BodyRec*> orderedBodies;  // registration order, as `ordered`
   std::unordered_map<uint32_t, ColliderRec*> byId;
@@ -105,7 +108,11 @@ struct PhysicsWorld::Impl {
 
   // Ensures shapes and poses match the scene; cheap when nothing changed this frame.
   void SyncIfStale();
+  // Brings the world up to date with the scene. The first sync of a frame looks at every collider
+  // (fields, layers, a static collider that started to move); later ones in the same frame (after a
+  // fixed step) only at bodies and at the colliders that move.
   void Sync();
+  void SyncBodies();
   void RebuildShape(ColliderRec& r);
   void AddStandalone(ColliderRec& r);
   void RemoveStandalone(ColliderRec& r);

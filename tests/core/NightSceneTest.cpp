@@ -19,6 +19,7 @@
 #include "platform/services/SettingsStore.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "tests/support/TempDir.h"
 
 namespace murkel::test {
 namespace {
@@ -28,14 +29,9 @@ class NightScene : public ::testing::Test {
   void SetUp() override {
     RegisterNightComponents();
     RegisterEnemyComponents();
-    std::string pattern = (std::filesystem::temp_directory_path() / "murkel-night-scene-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
   }
   void TearDown() override {
     runtime_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
   // Writes a key the way the prefs command does, before the game starts.
   void Prefs(std::vector<std::string> args) {
@@ -65,7 +61,8 @@ class NightScene : public ::testing::Test {
     for (int64_t i = 0; i < frames; ++i) engine.Frame(1.0 / 60.0);
   }
 
-  std::string dir_;
+  TempDir tempDir_{"murkel-night-scene"};
+  std::string dir_ = tempDir_.path();
   std::unique_ptr<GameRuntime> runtime_;
 };
 

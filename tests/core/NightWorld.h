@@ -17,6 +17,7 @@
 #include "platform/services/Localizer.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/ui/Text.h"
+#include "tests/support/TempDir.h"
 
 namespace murkel::test {
 
@@ -24,10 +25,8 @@ class NightWorld {
  public:
   static constexpr double kFrame = 1.0 / 60.0;
 
-  NightWorld() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "murkel-night-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    store.Open(dir_);
+  NightWorld() : dir_("murkel-night") {
+    store.Open(dir_.path());
     std::string error;
     localizer.Load(ContentPath("i18n"), error);
     localizer.SetCurrentLanguage("en");
@@ -38,14 +37,12 @@ class NightWorld {
   ~NightWorld() {
     engine.reset();
     store.Close();
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
   }
   NightWorld(const NightWorld&) = delete;
   NightWorld& operator=(const NightWorld&) = delete;
 
   Scene& scene() { return engine->scene(); }
-  const std::string& dataDir() const { return dir_; }
+  const std::string& dataDir() const { return dir_.path(); }
 
   GameObject& Object(const std::string& name, const std::string& tag = "Untagged", Vec3 position = Vec3(0)) {
     GameObject& o = scene().CreateObject(name);
@@ -127,7 +124,7 @@ class NightWorld {
     SettingsStore reader;
     SettingsOpenOptions options;
     options.readOnly = true;
-    reader.Open(dir_, options);
+    reader.Open(dir_.path(), options);
     const SettingValue* v = reader.Find(key);
     return v ? std::optional<SettingValue>(*v) : std::nullopt;
   }
@@ -143,7 +140,7 @@ class NightWorld {
   Text *daysText = nullptr, *nightText = nullptr, *hourText = nullptr;
 
  private:
-  std::string dir_;
+  TempDir dir_;
 };
 
 // A reward screen that opens whenever asked, or never.

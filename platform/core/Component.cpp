@@ -26,7 +26,6 @@ std::string DemangledName(const std::type_info& type) {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
 Scene& Component::scene() const { return gameObject_->scene(); }
 Engine& Component::engine() const { return gameObject_->scene().engine(); }
 

@@ -37,7 +37,7 @@ class Component : public Object {
   ~Component() override;
 
   GameObject& gameObject() const { return *gameObject_; }
-  Transform& transform() const;
+  Transform& transform() const { return *transform_; }
   Scene& scene() const;
   Engine& engine() const;
   const ComponentType& type() const { return *type_; }
@@ -82,6 +82,7 @@ class Component : public Object {
   friend class Scene;
   friend class Scheduler;
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;  // the object's, cached: read on every hot path
   const ComponentType* type_ = nullptr;
   std::vector<uint32_t> routineSlots_;
   bool enabled_ = true;

@@ -15,6 +15,7 @@ Component* GameObject::AddComponent(const ComponentType& type) {
   if (!type.create) return nullptr;
   Component* c = type.create();
   c->gameObject_ = this;
+  c->transform_ = &transform_;
   c->type_ = &type;
   components_.emplace_back(c);
   scene_->Register(c);

@@ -9,33 +9,35 @@ uint64_t AudioClip::NextSerial() {
   return next.fetch_add(1);
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, int channels, int frequency,
-                                                std::vector<float> interleaved) {
+// What both sample formats share; a trailing partial frame is dropped.
+std::shared_ptr<AudioClip> AudioClip::Make(std::string name, int channels, int frequency, size_t samples,
+                                           SampleFormat format) {
   if (channels < 1 || channels > 2 || frequency <= 0) return nullptr;
   std::shared_ptr<AudioClip> clip(new AudioClip());
   clip->name_ = std::move(name);
   clip->channels_ = channels;
   clip->frequency_ = frequency;
-  interleaved.resize(interleaved.size() - interleaved.size() % static_cast<size_t>(channels));
-  clip->frames_ = static_cast<int>(interleaved.size() / static_cast<size_t>(channels));
-  clip->format_ = SampleFormat::Float32;
-  clip->float_ = std::move(interleaved);
+  clip->frames_ = static_cast<int>(samples / static_cast<size_t>(channels));
+  clip->format_ = format;
   clip->serial_ = NextSerial();
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, int channels, int frequency,
+                                                std::vector<float> interleaved) {
+  auto clip = Make(std::move(name), channels, frequency, interleaved.size(), SampleFormat::Float32);
+  if (!clip) return nullptr;
+  interleaved.resize(static_cast<size_t>(clip->frames_) * static_cast<size_t>(channels));
+  clip->float_ = std::move(interleaved);
   return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromInt16(std::string name, int channels, int frequency,
                                                 std::vector<int16_t> interleaved) {
-  if (channels < 1 || channels > 2 || frequency <= 0) return nullptr;
-  std::shared_ptr<AudioClip> clip(new AudioClip());
-  clip->name_ = std::move(name);
-  clip->channels_ = channels;
-  clip->frequency_ = frequency;
-  interleaved.resize(interleaved.size() - interleaved.size() % static_cast<size_t>(channels));
-  clip->frames_ = static_cast<int>(interleaved.size() / static_cast<size_t>(channels));
-  clip->format_ = SampleFormat::Int16;
+  auto clip = Make(std::move(name), channels, frequency, interleaved.size(), SampleFormat::Int16);
+  if (!clip) return nullptr;
+  interleaved.resize(static_cast<size_t>(clip->frames_) * static_cast<size_t>(channels));
   clip->int16_ = std::move(interleaved);
-  clip->serial_ = NextSerial();
   return clip;
 }
 

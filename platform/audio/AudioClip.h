@@ -36,6 +36,8 @@ class AudioClip {
   uint64_t serial() const { return serial_; }
 
  private:
+  static std::shared_ptr<AudioClip> Make(std::string name, int channels, int frequency, size_t samples,
+                                         SampleFormat format);
   AudioClip() = default;
   static uint64_t NextSerial();
   std::string name_;

@@ -48,13 +48,7 @@ class GameplayScreenshotTest : public ::testing::Test {
     session->Draw(target, kW, kH);
     std::vector<uint8_t> px;
     EXPECT_TRUE(session->renderer().ReadPixels(target, kW, kH, px));
-    Image img;
-    img.width = kW;
-    img.height = kH;
-    img.rgba.resize(px.size());
-    for (int y = 0; y < kH; ++y)
-      std::copy_n(&px[static_cast<size_t>(kH - 1 - y) * kW * 4], kW * 4, &img.rgba[static_cast<size_t>(y) * kW * 4]);
-    return img;
+    return ImageFromBottomUp(px, kW, kH);
   }
   GameObject& Object(const char* id) {
     GameObject* go = FindObjectById(session->engine().scene(), id);

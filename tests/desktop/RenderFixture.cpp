@@ -76,14 +76,15 @@ float DifferingShare(const Image& a, const Image& b, PixelRect r, int threshold)
   return n ? static_cast<float>(differ) / static_cast<float>(n) : 0.f;
 }
 
-TempFolder::TempFolder() {
-  char pattern[] = "/tmp/murkel-desktop-test-XXXXXX";
-  path_ = mkdtemp(pattern);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
+Image ImageFromBottomUp(const std::vector<uint8_t>& bottomUp, int width, int height) {
+  Image img;
+  img.width = width;
+  img.height = height;
+  img.rgba.resize(bottomUp.size());
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(&bottomUp[static_cast<size_t>(height - 1 - y) * row], row, &img.rgba[static_cast<size_t>(y) * row]);
+  return img;
 }
 
 std::string TempFolder::Write(const std::string& name, const std::string& text) const {

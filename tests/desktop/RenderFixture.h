@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDir.h"
+
 namespace murkel::testing {
 
 // Sets the environment a headless GL test needs: SDL's offscreen driver when there is no display,
@@ -32,6 +34,8 @@ struct PixelRect {
   int x0, y0, x1, y1;
 };
 float MeanLuma(const Image& img, PixelRect r);
+// An image from GL read-back pixels (bottom row first).
+Image ImageFromBottomUp(const std::vector<uint8_t>& bottomUp, int width, int height);
 // Share of pixels in `r` whose colour differs by more than `threshold` (any channel) between a and b.
 float DifferingShare(const Image& a, const Image& b, PixelRect r, int threshold = 24);
 
@@ -42,15 +46,15 @@ struct RoomOptions {
   std::string extraObjects;  // more objects, as JSON text with a leading comma
 };
 
+// A temporary folder (the shared test helper) that test files and saves are written into.
 class TempFolder {
  public:
-  TempFolder();
-  ~TempFolder();
   const std::filesystem::path& path() const { return path_; }
   std::string Write(const std::string& name, const std::string& text) const;
 
  private:
-  std::filesystem::path path_;
+  test::TempDir dir_{"murkel-desktop-test"};
+  std::filesystem::path path_{dir_.path()};
 };
 
 // Writes the room scene (and its materials) into `folder`; returns the scene's path.

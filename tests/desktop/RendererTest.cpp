@@ -50,13 +50,7 @@ class RendererTest : public ::testing::Test {
     session->Frame(1.0 / 60.0, target, kW, kH);
     std::vector<uint8_t> bottomUp;
     EXPECT_TRUE(session->renderer().ReadPixels(target, kW, kH, bottomUp));
-    Image img;
-    img.width = kW;
-    img.height = kH;
-    img.rgba.resize(bottomUp.size());
-    for (int y = 0; y < kH; ++y)
-      std::copy_n(&bottomUp[static_cast<size_t>(kH - 1 - y) * kW * 4], kW * 4, &img.rgba[static_cast<size_t>(y) * kW * 4]);
-    return img;
+    return ImageFromBottomUp(bottomUp, kW, kH);
   }
   GameObject& Object(const char* id) {
     GameObject* go = FindObjectById(session->engine().scene(), id);

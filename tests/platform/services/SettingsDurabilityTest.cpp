@@ -77,21 +77,24 @@ TEST(SettingsStoreDurability, WritesNotFlushedAreGoneAfterAKill) {
 }
 
 // The child flushes generation after generation: every flush sets 20 keys and "Generation" to
-// the same number and reports the number once Flush has returned. Killed at a random moment,
-// the file must open cleanly, hold a whole generation (never a mix), and never one older than
-// the last reported.
+// the same number and reports the number once Flush has returned. Killed at a random moment
+// after it has opened the store, the file must open cleanly, hold a whole generation (never a
+// mix), and never one older than the last reported.
 TEST(SettingsStoreDurability, KillsDuringFlushesNeverCorruptOrLoseFlushedWrites) {
   test::TempDir dir;
   std::mt19937 rng(20240611);
   std::uniform_int_distribution<int> delayUs(0, 6000);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   int32_t lastAcked = 0;
-  int runs = 0, killedMidway = 0;
+  int runs = 0, killedMidway = 0, runsThatFlushed = 0;
   for (; runs < 300 && std::chrono::steady_clock::now() < deadline; ++runs) {
     int fds[2];
     pid_t child = Spawn(fds, [&](int out) {
       SettingsStore s;
       if (s.Open(dir.path()).status != Status::Ok) return;
+      // Opening is slow in instrumented builds; the kill's moment counts from here.
+      int32_t opened = -1;
+      if (write(out, &opened, sizeof opened) != sizeof opened) return;
       for (int32_t gen = s.GetInt("Generation") + 1;; ++gen) {
         for (int k = 0; k < kKeysPerFlush; ++k) s.SetInt("Key" + std::to_string(k), gen);
         s.SetString("Text", "generation " + std::to_string(gen));
@@ -101,11 +104,17 @@ TEST(SettingsStoreDurability, KillsDuringFlushesNeverCorruptOrLoseFlushedWrites)
       }
     });
     ASSERT_GT(child, 0);
+    int32_t opened = 0;
+    ASSERT_EQ(read(fds[0], &opened, sizeof opened), static_cast<ssize_t>(sizeof opened)) << "run " << runs;
+    ASSERT_EQ(opened, -1);
     timespec pause{0, delayUs(rng) * 1000L};
     nanosleep(&pause, nullptr);
     KillAndReap(child);
     std::vector<int32_t> acks = ReadAll(fds[0]);
-    if (!acks.empty()) lastAcked = acks.back();
+    if (!acks.empty()) {
+      lastAcked = acks.back();
+      ++runsThatFlushed;
+    }
 
     SettingsStore s;
     SettingsOpenResult r = s.Open(dir.path());
@@ -122,7 +131,8 @@ TEST(SettingsStoreDurability, KillsDuringFlushesNeverCorruptOrLoseFlushedWrites)
     lastAcked = gen;
   }
   EXPECT_GE(runs, 100) << "too few runs in the time allowed";
-  EXPECT_GT(lastAcked, runs / 4) << "the children should have flushed many generations";
+  // Not vacuous: the kills must land among flushes, not only before the first one.
+  EXPECT_GT(runsThatFlushed, runs / 10) << "too few children got a flush done before the kill";
   RecordProperty("runs", runs);
   RecordProperty("killedBetweenCommitAndReport", killedMidway);
 }

@@ -1,4 +1,5 @@
-// The visibility pass: every renderer against every enabled camera, once per frame.
+// The visibility pass over every renderer against every enabled camera (what drawing culls with;
+// the render step itself only updates the renderers the game asks about).
 #include <benchmark/benchmark.h>
 
 #include "platform/core/Engine.h"
@@ -36,7 +37,7 @@ struct Stage {
 void BM_Visibility(benchmark::State& state) {
   Stage stage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
-    stage.world.UpdateVisibility();
+    stage.world.UpdateVisibilityOfAll();
     benchmark::DoNotOptimize(stage.renderers.front()->isVisible());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -55,7 +56,7 @@ void BM_VisibilityAllMoving(benchmark::State& state) {
     t += 0.01f;
     for (MeshRenderer* r : stage.renderers) r->transform().SetLocalPosition(r->transform().localPosition() + Vec3(0, t, 0));
     state.ResumeTiming();
-    stage.world.UpdateVisibility();
+    stage.world.UpdateVisibilityOfAll();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

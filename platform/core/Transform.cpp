@@ -8,6 +8,7 @@ namespace murkel {
 
 void Transform::MarkDirty() {
   ++version_;
+  for (TransformListener* l : listeners_) l->OnTransformChanged(*this);
   if (dirty_) {
     // Children of a dirty transform are dirty already, but their versions must still move.
     for (Transform* c : children_) c->MarkDirty();
@@ -15,6 +16,14 @@ void Transform::MarkDirty() {
   }
   dirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::AddListener(TransformListener* l) {
+  if (std::find(listeners_.begin(), listeners_.end(), l) == listeners_.end()) listeners_.push_back(l);
+}
+
+void Transform::RemoveListener(TransformListener* l) {
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());
 }
 
 void Transform::Update() const {

@@ -9,6 +9,19 @@
 namespace murkel {
 
 class GameObject;
+class Transform;
+
+// Told whenever a transform's world pose may have changed (it, or one of its parents, moved).
+// Systems that mirror poses elsewhere (physics shapes, render bounds) keep a list of what moved
+// this way instead of comparing every object's version each frame. A listener must remove itself
+// before the transform goes away.
+class TransformListener {
+ public:
+  virtual void OnTransformChanged(Transform& t) = 0;
+
+ protected:
+  ~TransformListener() = default;
+};
 
 class Transform {
  public:
@@ -65,12 +78,15 @@ class Transform {
 
   // Bumped whenever the world pose may have changed; lets systems skip unmoved objects.
   uint64_t version() const { return version_; }
+  void AddListener(TransformListener* l);
+  void RemoveListener(TransformListener* l);
 
  private:
   void MarkDirty();
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  std::vector<TransformListener*> listeners_;
   Vec3 localPosition_{0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};

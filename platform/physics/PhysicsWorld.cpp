@@ -58,7 +58,7 @@ struct PairFilter : btOverlapFilterCallback {
     } else if (o->getUserIndex() == int(OwnerKind::Collider)) {
       auto* r = static_cast<const ColliderRec*>(o->getUserPointer());
       i.trigger = r->trigger;
-      i.nonStatic = r->moving || r->followsBody || r->collider->isCharacter();
+      i.nonStatic = r->moving || r->followsBody || r->character;
       i.layer = r->layer;
       i.owner = r->followsBody ? static_cast<const void*>(r->followsBody) : static_cast<const void*>(r);
     }
@@ -126,6 +126,7 @@ PhysicsWorld::~PhysicsWorld() {
   }
   for (ColliderRec* rec : m.ordered) {
     m.RemoveStandalone(*rec);
+    rec->collider->transform().RemoveListener(rec);
     rec->collider->backend_ = nullptr;
   }
 }
@@ -145,9 +146,13 @@ void PhysicsWorld::Register(Collider& c) {
   Impl& m = *impl_;
   if (m.colliders.count(&c)) return;
   auto rec = std::make_unique<ColliderRec>();
+  rec->world = &m;
   rec->collider = &c;
+  rec->character = c.isCharacter();
+  rec->seenScale = c.transform().lossyScale();
   rec->id = m.nextId++;
   c.backend_ = rec.get();
+  c.transform().AddListener(rec.get());
   m.byId[rec->id] = rec.get();
   m.ordered.push_back(rec.get());
   m.colliders[&c] = std::move(rec);
@@ -161,12 +166,14 @@ void PhysicsWorld::Unregister(Collider& c) {
   std::unique_ptr<ColliderRec> rec = std::move(it->second);
   m.colliders.erase(it);
   m.ordered.erase(std::find(m.ordered.begin(), m.ordered.end(), rec.get()));
-  m.moving.erase(std::remove(m.moving.begin(), m.moving.end(), rec.get()), m.moving.end());
+  c.transform().RemoveListener(rec.get());
+  if (rec->queued) m.moved.erase(std::remove(m.moved.begin(), m.moved.end(), rec.get()), m.moved.end());
   c.backend_ = nullptr;
   if (rec->body) m.DetachFromBody(*rec);
   m.RemoveStandalone(*rec);
   m.byId.erase(rec->id);
   m.structureDirty = true;
+  m.layersDirty = true;
   m.FireTriggerExitsFor(*rec);
 }
 
@@ -275,7 +282,7 @@ void PhysicsWorld::Impl::AddStandalone(ColliderRec& r) {
   o->setUserIndex(int(OwnerKind::Collider));
   int flags = 0;
   if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  bool moves = r.moving || r.followsBody || r.collider->isCharacter();
+  bool moves = r.moving || r.followsBody || r.character;
   flags |= moves ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   o->setCollisionFlags(flags);
   o->forceActivationState(moves ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -296,6 +303,7 @@ void PhysicsWorld::Impl::RemoveStandalone(ColliderRec& r) {
   world->removeCollisionObject(r.object.get());
   r.object.reset();
   r.inWorld = false;
+  missingObjects = true;
   ++changeCount;
 }
 
@@ -304,7 +312,7 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderRec& r) {
   r.object->setWorldTransform(ShapePose(*r.collider));
   world->updateSingleAabb(r.object.get());
   r.transformVersion = r.collider->transform().version();
-  if (!r.collider->isCharacter()) ++changeCount;
+  if (!r.character) ++changeCount;
 }
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyRec& b) {
@@ -398,14 +406,47 @@ void PhysicsWorld::Impl::ReaddAll() {
   for (BodyRec* r : orderedBodies) r->dirty = true;
 }
 
+void ColliderRec::OnTransformChanged(Transform&) {
+  if (queued) return;
+  queued = true;
+  world->moved.push_back(this);
+}
+
+void PhysicsWorld::Impl::RefreshMovedScales() {
+  // Reading the scale composes the transform, so it is read only for what moved.
+  for (ColliderRec* r : moved) r->seenScale = r->collider->transform().lossyScale();
+}
+
+void PhysicsWorld::Impl::FollowMoved() {
+  if (moved.empty()) return;
+  std::vector<ColliderRec*> list;
+  list.swap(moved);
+  for (ColliderRec* rp : list) {
+    ColliderRec& r = *rp;
+    r.queued = false;
+    r.seenScale = r.collider->transform().lossyScale();
+    // A compound child follows its body; a collider without an object yet is placed when added.
+    if (r.body || !r.object || r.collider->transform().version() == r.transformVersion) continue;
+    if (!r.moving && !r.followsBody && !r.character) {
+      // Static geometry that moves after all (a door): from now on it is kinematic.
+      r.moving = true;
+      RemoveStandalone(r);
+      AddStandalone(r);
+    } else {
+      PlaceStandalone(r);
+    }
+  }
+  // Whatever moved while we placed (nothing should) waits for the next sync.
+  if (moved.empty()) moved.swap(list), moved.clear();
+}
+
 void PhysicsWorld::Impl::Sync() {
   syncedFrame = owner->engine().time.frameCount;
   syncedFixedSteps = fixedSteps;
   const bool full = structureDirty || fullSyncFrame != syncedFrame || layerVersion != Physics::layerMatrixVersion();
   if (!full) {
     SyncBodies();
-    for (ColliderRec* r : moving)
-      if (r->object && r->collider->transform().version() != r->transformVersion) PlaceStandalone(*r);
+    FollowMoved();
     return;
   }
   fullSyncFrame = syncedFrame;
@@ -413,15 +454,11 @@ void PhysicsWorld::Impl::Sync() {
     layerVersion = Physics::layerMatrixVersion();
     ReaddAll();
   }
+  RefreshMovedScales();
   // Shapes and flags first: they decide where each collider belongs.
   for (ColliderRec* rp : ordered) {
     ColliderRec& r = *rp;
     Collider* c = r.collider;
-    // Reading the scale composes the transform; most colliders never move, so read it on change.
-    if (c->transform().version() != r.scaleVersion) {
-      r.scaleVersion = c->transform().version();
-      r.seenScale = c->transform().lossyScale();
-    }
     const Vec3 scale = r.seenScale;
     uint64_t fp = c->shapeFingerprint();
     bool shapeChanged = !r.shape || fp != r.fingerprint || c->shapeVersion() != r.shapeVersion ||
@@ -431,7 +468,7 @@ void PhysicsWorld::Impl::Sync() {
     r.fingerprint = fp;
     r.shapeVersion = c->shapeVersion();
     r.scale = scale;
-    if (flagsChanged) structureDirty = true;
+    if (flagsChanged) structureDirty = true, layersDirty = true;
     r.trigger = c->isTrigger;
     r.layer = c->gameObject().layer;
     RemoveStandalone(r);
@@ -440,6 +477,8 @@ void PhysicsWorld::Impl::Sync() {
   }
   if (structureDirty) {
     structureDirty = false;
+    layersDirty = true;
+    missingObjects = true;
     for (ColliderRec* rp : ordered) {
       ColliderRec& r = *rp;
       Collider* c = r.collider;
@@ -465,29 +504,19 @@ void PhysicsWorld::Impl::Sync() {
     }
   }
   SyncBodies();
-  for (auto& list : byLayer) list.clear();
-  for (ColliderRec* r : ordered)
-    if (r->layer >= 0 && r->layer < 32) byLayer[r->layer].push_back(r);
-  // Standalone colliders: create, and follow their transforms.
-  moving.clear();
-  for (ColliderRec* rp : ordered) {
-    ColliderRec& r = *rp;
-    Collider* c = r.collider;
-    if (r.body) continue;
-    if (!r.object) {
-      AddStandalone(r);
-    } else if (c->transform().version() != r.transformVersion) {
-      if (!r.moving && !r.followsBody && !c->isCharacter()) {
-        // Static geometry that moves after all (a door): from now on it is kinematic.
-        r.moving = true;
-        RemoveStandalone(r);
-        AddStandalone(r);
-      } else {
-        PlaceStandalone(r);
-      }
-    }
-    if (r.object && (r.moving || r.followsBody || c->isCharacter())) moving.push_back(&r);
+  if (layersDirty) {
+    layersDirty = false;
+    for (auto& list : byLayer) list.clear();
+    for (ColliderRec* r : ordered)
+      if (r->layer >= 0 && r->layer < 32) byLayer[r->layer].push_back(r);
   }
+  // Standalone colliders that have no Bullet object yet (new, or rebuilt above).
+  if (missingObjects) {
+    missingObjects = false;
+    for (ColliderRec* r : ordered)
+      if (!r->body && !r->object) AddStandalone(*r);
+  }
+  FollowMoved();
 }
 
 void PhysicsWorld::Impl::SyncBodies() {

@@ -26,8 +26,14 @@ struct BodyRec;
 // What a Bullet collision object stands for: one collider on its own, or a body's compound.
 enum class OwnerKind : int { Collider = 1, Body = 2, Query = 3 };
 
-struct ColliderRec {
+// One collider as the world knows it. It listens to its transform, so only colliders that moved
+// are looked at when the world follows the scene.
+struct ColliderRec : TransformListener {
+  PhysicsWorld::Impl* world = nullptr;
   Collider* collider = nullptr;
+  bool character = false;  // a character controller's capsule (fixed for the collider's life)
+  bool queued = false;     // in the world's list of moved colliders
+  void OnTransformChanged(Transform&) override;
   uint32_t id = 0;  // stable key for pair sets
   // Shape, with the transform's scale baked in.
   std::unique_ptr<btCollisionShape> shape;
@@ -46,9 +52,8 @@ struct ColliderRec {
   int childIndex = -1;
   BodyRec* followsBody = nullptr;  // a standalone trigger carried by a body
   uint64_t transformVersion = ~0ull;
-  // The transform's scale as last read, and the transform version it was read at.
+  // The transform's scale as last read (on registration and whenever the transform moves).
   Vec3 seenScale{1};
-  uint64_t scaleVersion = ~0ull;
   bool inWorld = false;
 };
 
@@ -87,8 +92,12 @@ struct PhysicsWorld::Impl {
   // The same records in registration order: every walk over the colliders goes through this, so
   // runs do not depend on where the allocator put things, and the walks stay cache-friendly.
   std::vector<ColliderRec*> ordered;
-  std::vector<ColliderRec*> moving;  // standalone colliders that follow a moving transform
-  std::vector<ColliderRec*> byLayer[32];  // rebuilt by every full sync
+  // Colliders whose transform changed since the world last followed them, in the order they moved.
+  std::vector<ColliderRec*> moved;
+  // Some collider lost or never had its Bullet object: the next full sync adds what is missing.
+  bool missingObjects = true;
+  std::vector<ColliderRec*> byLayer[32];  // rebuilt when layers or membership change
+  bool layersDirty = true;
   int64_t fullSyncFrame = -1;
   std::unordered_map<Rigidbody*, std::unique_ptr<BodyRec>> bodies;
   std::vector<BodyRec*> orderedBodies;  // registration order, as `ordered`
@@ -108,9 +117,9 @@ struct PhysicsWorld::Impl {
 
   // Ensures shapes and poses match the scene; cheap when nothing changed this frame.
   void SyncIfStale();
-  // Brings the world up to date with the scene. The first sync of a frame looks at every collider
-  // (fields, layers, a static collider that started to move); later ones in the same frame (after a
-  // fixed step) only at bodies and at the colliders that move.
+  // Brings the world up to date with the scene. The first sync of a frame looks at every collider's
+  // fields and layer; every sync looks at the bodies and at the colliders whose transforms moved
+  // (a static collider that starts to move becomes kinematic).
   void Sync();
   void SyncBodies();
   void RebuildShape(ColliderRec& r);
@@ -122,6 +131,10 @@ struct PhysicsWorld::Impl {
   BodyRec* DesiredBody(ColliderRec& r);
   void DetachFromBody(ColliderRec& r);
   void ReaddAll();
+  // Re-reads the scale of every collider that moved, then (with `place`) moves their Bullet
+  // objects to match and empties the list.
+  void RefreshMovedScales();
+  void FollowMoved();
 
   // The collider a Bullet object (and compound child index) stands for.
   ColliderRec* ColliderOf(const btCollisionObject* o, int childIndex) const;

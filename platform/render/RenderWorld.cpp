@@ -34,11 +34,17 @@ RenderWorld::~RenderWorld() {
 
 void RenderWorld::Add(Renderer* r) {
   r->world_ = this;
+  r->joinedAtRender_ = renderCount_;
+  r->visibleAtRender_ = 0;
   r->worldSlot_ = renderers_.size();
   renderers_.push_back(r);
 }
 
 void RenderWorld::Remove(Renderer* r) {
+  if (r->watched_) {
+    watched_.erase(std::find(watched_.begin(), watched_.end(), r));
+    r->watched_ = false;
+  }
   size_t slot = r->worldSlot_;
   if (slot < renderers_.size() && renderers_[slot] == r) {
     renderers_[slot] = renderers_.back();
@@ -86,17 +92,34 @@ void RenderWorld::UpdateVisibility() {
     frusta_.push_back(c->frustum());
     masks_.push_back(static_cast<uint32_t>(c->cullingMask));
   }
-  const size_t cameraCount = frusta_.size();
-  for (Renderer* r : renderers_) {
-    bool visible = false;
-    if (cameraCount) {
-      const Bounds b = r->bounds();
-      const uint32_t layerBit = 1u << (r->gameObject().layer & 31);
-      for (size_t i = 0; i < cameraCount && !visible; ++i)
-        visible = (masks_[i] & layerBit) && frusta_[i].Intersects(b);
-    }
-    r->visible_ = visible;
+  ++renderCount_;
+  for (const Renderer* r : watched_) {
+    r->visible_ = SeenByCameras(*r);
+    r->visibleAtRender_ = renderCount_;
   }
+}
+
+void RenderWorld::UpdateVisibilityOfAll() {
+  UpdateVisibility();
+  for (Renderer* r : renderers_) {
+    r->visible_ = SeenByCameras(*r);
+    r->visibleAtRender_ = renderCount_;
+  }
+}
+
+bool RenderWorld::SeenByCameras(const Renderer& r) const {
+  if (frusta_.empty()) return false;
+  const Bounds b = r.bounds();
+  const uint32_t layerBit = 1u << (r.gameObject().layer & 31);
+  for (size_t i = 0; i < frusta_.size(); ++i)
+    if ((masks_[i] & layerBit) && frusta_[i].Intersects(b)) return true;
+  return false;
+}
+
+void RenderWorld::Watch(const Renderer* r) {
+  if (r->watched_) return;
+  r->watched_ = true;
+  watched_.push_back(r);
 }
 
 }  // namespace murkel

@@ -1,7 +1,10 @@
 #pragma once
 // The rendering side of the engine as the game sees it: the enabled cameras, renderers and
-// lights, the scene's lightmaps, and the visibility pass that runs in every frame's render step
-// (headless runs included), so that `Renderer::isVisible` reads what the cameras saw last frame.
+// lights, the scene's lightmaps, and the visibility pass of every frame's render step (headless
+// runs included), so that `Renderer::isVisible` reads what the cameras saw last frame. The render
+// step keeps the cameras' views; a renderer is tested against them when the game first asks
+// about it, and from then on in every render step, so a scene of hundreds of renderers that
+// nobody asks about costs nothing.
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -24,8 +27,11 @@ class RenderWorld : public EngineSystem {
   RenderWorld& operator=(const RenderWorld&) = delete;
 
   void OnRender(Engine& engine) override;
-  // The visibility pass on its own (the render step runs it).
+  // The render step's visibility pass on its own: keeps the cameras' views, then updates the
+  // renderers asked about so far.
   void UpdateVisibility();
+  // The same for every renderer at once (for drawing, where every renderer is asked about).
+  void UpdateVisibilityOfAll();
 
   const std::vector<Renderer*>& renderers() const { return renderers_; }
   const std::vector<Camera*>& cameras() const { return cameras_; }
@@ -53,6 +59,9 @@ class RenderWorld : public EngineSystem {
   void Remove(Camera* c);
   void Add(Light* l);
   void Remove(Light* l);
+  // Against the views kept by the last render step.
+  bool SeenByCameras(const Renderer& r) const;
+  void Watch(const Renderer* r);
 
   Engine* engine_;
   std::vector<Renderer*> renderers_;
@@ -61,6 +70,8 @@ class RenderWorld : public EngineSystem {
   std::vector<LightmapData> lightmaps_;
   std::vector<Frustum> frusta_;
   std::vector<uint32_t> masks_;
+  uint64_t renderCount_ = 0;  // render steps so far; 0: nothing has been rendered yet
+  std::vector<const Renderer*> watched_;
 };
 
 }  // namespace murkel

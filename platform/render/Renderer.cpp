@@ -56,6 +56,21 @@ const std::vector<Material*>& Renderer::materials() {
 
 Material* Renderer::material() { return materials().front(); }
 
+bool Renderer::isVisible() const {
+  if (!world_) return false;
+  if (world_->renderCount_ == joinedAtRender_) {
+    world_->Watch(this);
+    return false;  // enabled since the last render step: not drawn yet
+  }
+  if (visibleAtRender_ != world_->renderCount_) {
+    // Nobody asked since the last render step: see what that step's cameras held.
+    visible_ = world_->SeenByCameras(*this);
+    visibleAtRender_ = world_->renderCount_;
+    world_->Watch(this);
+  }
+  return visible_;
+}
+
 void Renderer::OnEnable() {
   if (!world_)
     if (RenderWorld* w = engine().Get<RenderWorld>()) w->Add(this);

@@ -23,8 +23,9 @@ class Renderer : public Component {
   Vec3 boundsCenter{0};
   Vec3 boundsSize{0};
 
-  // Whether a camera's view held this renderer when the last frame was rendered.
-  bool isVisible() const { return visible_; }
+  // Whether a camera's view held this renderer when the last frame was rendered. Worked out on
+  // the first ask after each render step (from then on, the render step works it out itself).
+  bool isVisible() const;
   // Static objects carry baked light; the flag is the object's.
   bool isStatic() const;
 
@@ -62,7 +63,10 @@ class Renderer : public Component {
   mutable const Mesh* boundsMesh_ = nullptr;
   RenderWorld* world_ = nullptr;
   size_t worldSlot_ = 0;
-  bool visible_ = false;
+  mutable bool visible_ = false;
+  mutable uint64_t visibleAtRender_ = 0;  // the render step `visible_` belongs to
+  uint64_t joinedAtRender_ = 0;           // the render steps before it joined never drew it
+  mutable bool watched_ = false;          // asked about before: the render step keeps it current
 };
 
 class MeshRenderer : public Renderer {};

@@ -54,6 +54,25 @@ TEST(Transforms, ParentingComposesAndReparentingKeepsOrResetsWorldPose) {
   EXPECT_TRUE(Near(parent.transform().InverseTransformPoint(child.transform().position()), {0, 0, 5}));
 }
 
+TEST(Transforms, ListenersHearTheirOwnAndTheirParentsMoves) {
+  struct Counter : TransformListener {
+    int heard = 0;
+    void OnTransformChanged(Transform&) override { ++heard; }
+  } counter;
+  Engine engine;
+  auto& parent = engine.scene().CreateObject("p");
+  auto& child = engine.scene().CreateObject("c");
+  child.transform().SetParent(&parent.transform());
+  child.transform().AddListener(&counter);
+  child.transform().SetLocalPosition({1, 0, 0});
+  parent.transform().SetEulerAngles({0, 90, 0});
+  parent.transform().SetLocalScale({2, 2, 2});  // the child is still dirty from the turn: heard anyway
+  EXPECT_EQ(counter.heard, 3);
+  child.transform().RemoveListener(&counter);
+  parent.transform().SetPosition({5, 0, 0});
+  EXPECT_EQ(counter.heard, 3);
+}
+
 TEST(Transforms, EulerAnglesRoundTrip) {
   for (Vec3 e : {Vec3{0, 0, 0}, Vec3{30, 0, 0}, Vec3{0, 270, 0}, Vec3{10, 45, 20}, Vec3{350, 100, 0}}) {
     Vec3 back = math::EulerAngles(math::Euler(e));

@@ -74,6 +74,19 @@ TEST_F(VisibilityFixture, ReadsWhatTheLastFrameSaw) {
   EXPECT_TRUE(r->isVisible());
 }
 
+TEST_F(VisibilityFixture, FirstAskAfterARenderStepReadsThatStep) {
+  MeshRenderer* ahead = Box({0, 0, 10});
+  Frame();
+  // Nobody asked about it during the frame; the camera turns before the first ask.
+  camera->transform().SetEulerAngles({0, 180, 0});
+  EXPECT_TRUE(ahead->isVisible()) << "the last frame's camera still looked at it";
+  MeshRenderer* late = Box({0, 0, -10});
+  EXPECT_FALSE(late->isVisible()) << "made after the last frame: not drawn yet";
+  Frame();
+  EXPECT_FALSE(ahead->isVisible());
+  EXPECT_TRUE(late->isVisible());
+}
+
 TEST_F(VisibilityFixture, NeedsAnEnabledCameraAndAnEnabledRenderer) {
   MeshRenderer* r = Box({0, 0, 10});
   Frame();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/CharacterController.h"
@@ -74,6 +76,45 @@ struct PairFilter : btOverlapFilterCallback {
   }
 };
 
+// A trigger pair only needs to know whether the shapes touch. GJK between the shapes' cores
+// answers that; Bullet's own narrow phase would also work out contact points and, for a shape
+// deep inside a trigger volume (the player in a room), a penetration depth every step.
+ColliderRec* StandaloneRec(const btCollisionObject* o) {
+  return o->getUserIndex() == int(OwnerKind::Collider) ? static_cast<ColliderRec*>(o->getUserPointer()) : nullptr;
+}
+
+bool ConvexShapesTouch(const btConvexShape* a, const btTransform& ta, const btConvexShape* b, const btTransform& tb) {
+  btGjkEpaSolver2::sResults res;
+  btVector3 guess = tb.getOrigin() - ta.getOrigin();
+  if (guess.length2() < 1e-12f) guess.setValue(1, 0, 0);
+  // False: the cores overlap (or GJK gave up, which happens only when they all but touch).
+  if (!btGjkEpaSolver2::Distance(a, ta, b, tb, guess, res)) return true;
+  return res.distance - a->getMargin() - b->getMargin() <= kTouching;
+}
+
+struct TriggerAwareDispatcher : btCollisionDispatcher {
+  PhysicsWorld::Impl* impl;
+  TriggerAwareDispatcher(btCollisionConfiguration* config, PhysicsWorld::Impl* i) : btCollisionDispatcher(config), impl(i) {
+    setNearCallback(&NearCallback);
+  }
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    ColliderRec* a = StandaloneRec(o0);
+    ColliderRec* b = StandaloneRec(o1);
+    const btCollisionShape* sa = o0->getCollisionShape();
+    const btCollisionShape* sb = o1->getCollisionShape();
+    if (!a || !b || !(a->trigger || b->trigger) || !sa->isConvex() || !sb->isConvex()) {
+      btCollisionDispatcher::defaultNearCallback(pair, d, info);  // contacts, compounds, meshes
+      return;
+    }
+    if (!d.needsCollision(o0, o1)) return;
+    if (ConvexShapesTouch(static_cast<const btConvexShape*>(sa), o0->getWorldTransform(),
+                          static_cast<const btConvexShape*>(sb), o1->getWorldTransform()))
+      static_cast<TriggerAwareDispatcher&>(d).impl->touchingTriggers.push_back(std::minmax(a->id, b->id));
+  }
+};
+
 void SendToObject(GameObject& go, const std::function<void(Component&)>& f) {
   std::vector<Ref<Component>> targets;
   for (auto& c : go.components()) targets.emplace_back(c.get());
@@ -97,7 +138,7 @@ void SendToColliderObjects(Collider& c, const std::function<void(Component&)>& f
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   m.owner = this;
-  m.dispatcher = std::make_unique<btCollisionDispatcher>(&m.config);
+  m.dispatcher = std::make_unique<TriggerAwareDispatcher>(&m.config, &m);
   m.broadphase = std::make_unique<btDbvtBroadphase>();
   m.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   m.world = std::make_unique<btDiscreteDynamicsWorld>(m.dispatcher.get(), m.broadphase.get(), m.solver.get(), &m.config);
@@ -574,6 +615,7 @@ void PhysicsWorld::OnFixedStep(Engine& e) {
       b->velocityBeforeStep = FromBt(b->rigid->getLinearVelocity());
       b->angularBeforeStep = FromBt(b->rigid->getAngularVelocity());
     }
+  m.touchingTriggers.clear();
   m.world->stepSimulation(e.time.fixedDeltaTime, 0);
   for (BodyRec* b : m.orderedBodies)
     if (b->rigid && b->kinematic) ++m.changeCount;
@@ -604,7 +646,7 @@ void PhysicsWorld::Impl::AfterStep() {
 
   // Overlaps and contacts as the narrow phase found them this step; a pair the broadphase still
   // lists without touching points is over.
-  std::set<PairKey> triggersNow;
+  std::set<PairKey> triggersNow(touchingTriggers.begin(), touchingTriggers.end());
   struct Contact {
     ColliderRec *a, *b;
     btVector3 point, normalOnB;

@@ -114,6 +114,8 @@ struct PhysicsWorld::Impl {
 
   std::set<PairKey> triggerPairs;
   std::set<PairKey> contactPairs;
+  // Trigger pairs of plain shapes found touching by this step's narrow phase (see TriggerNearCallback).
+  std::vector<PairKey> touchingTriggers;
 
   // Ensures shapes and poses match the scene; cheap when nothing changed this frame.
   void SyncIfStale();

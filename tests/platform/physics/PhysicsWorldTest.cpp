@@ -161,6 +161,29 @@ TEST(PhysicsTrigger, EnterAndExitFireOnceEachAndExitComesPromptly) {
   EXPECT_EQ(f.atVolume->calls["stay:player"] > 0, true);
 }
 
+TEST(PhysicsTrigger, TouchingCountsAndAGapDoesNot) {
+  // A ball moved by its transform up to a trigger box whose face is at x = 1.
+  struct Case {
+    const char* name;
+    float gap;  // between the ball's surface and the face; negative: inside
+    bool inside;
+  } cases[] = {{"deep inside", -1.2f, true}, {"just in", -0.01f, true}, {"touching", 0.0005f, true},
+               {"a hair apart", 0.01f, false}, {"far", 2.f, false}};
+  for (const Case& c : cases) {
+    PhysicsScene s;
+    GameObject& volume = s.Box("volume", Vec3(0), Vec3(2, 2, 2));
+    volume.GetComponent<BoxCollider>()->isTrigger = true;
+    auto* seen = volume.AddComponent<Recorder>();
+    GameObject& ball = s.engine.scene().CreateObject("ball");
+    ball.transform().SetPosition(Vec3(5, 0, 0));
+    ball.AddComponent<SphereCollider>()->radius = 0.25f;
+    s.Frames(2);
+    ball.transform().SetPosition(Vec3(1 + 0.25f + c.gap, 0, 0));
+    s.Frames(2);
+    EXPECT_EQ(seen->calls["enter:ball"], c.inside ? 1 : 0) << c.name;
+  }
+}
+
 TEST(PhysicsTrigger, ExitFiresWhenEitherSideIsSwitchedOffInside) {
   {
     TriggerFixture f;

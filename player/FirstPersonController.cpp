@@ -183,15 +183,13 @@ void FirstPersonController::UpdateMusicButton() { ShowIfDifferent(musicButton, c
 bool FirstPersonController::IsSliding() {
   CharacterController* cc = characterController.Get();
   if (!cc || !cc->isGrounded()) return false;
-  // Every layer, but never our own capsule, which the ray starts in.
-  for (const RaycastHit& hit : Physics::RaycastAll(engine(), transform().position(), -math::kUp, 2.f)) {
-    if (hit.collider && &hit.collider->gameObject() == &gameObject()) continue;
-    hitPointNormal = hit.normal;
-    const float angle = std::acos(math::Clamp(glm::dot(glm::normalize(hit.normal), math::kUp), -1.f, 1.f)) *
-                        math::kRad2Deg;
-    return angle > cc->slopeLimit;
-  }
-  return false;
+  // Every layer; the ray starts on our own capsule's surface, and a ray leaving a shape never hits it.
+  RaycastHit hit;
+  if (!Physics::Raycast(engine(), transform().position(), -math::kUp, hit, 2.f)) return false;
+  hitPointNormal = hit.normal;
+  const float angle =
+      std::acos(math::Clamp(glm::dot(glm::normalize(hit.normal), math::kUp), -1.f, 1.f)) * math::kRad2Deg;
+  return angle > cc->slopeLimit;
 }
 
 void FirstPersonController::ApplyFinalMovements() {

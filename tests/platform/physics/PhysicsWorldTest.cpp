@@ -329,10 +329,11 @@ namespace {
 // The interaction ray starts at the eyes, inside the player's own capsule.
 TEST(PhysicsRaycast, RayStartingInsideAColliderPassesOutOfIt) {
   PhysicsScene s;
+  s.Floor();
   s.Box("room", Vec3(0, 1, 0), Vec3(1, 1, 1));
   s.Box("far wall", Vec3(0, 1, 6), Vec3(10, 4, 0.2f));
-  CharacterController& player = s.Player(Vec3(3, 0, 3));
-  s.Frames(1);
+  CharacterController& player = s.Player(Vec3(3, 0.2f, 3));
+  s.Frames(30);
   RaycastHit hit;
   ASSERT_TRUE(s.world.Raycast(Vec3(3, 1.6f, 0), Vec3(0, 0, 1), hit, 20));
   EXPECT_EQ(hit.collider, &player);  // from outside it is hit
@@ -340,6 +341,9 @@ TEST(PhysicsRaycast, RayStartingInsideAColliderPassesOutOfIt) {
     ASSERT_TRUE(s.world.Raycast(origin, Vec3(0, 0, 1), hit, 20)) << origin.z;
     EXPECT_EQ(hit.collider->gameObject().name, "far wall") << "from x " << origin.x;
   }
+  // From the feet, on the capsule's surface, straight down: the ground, not the capsule.
+  ASSERT_TRUE(s.world.Raycast(player.transform().position(), Vec3(0, -1, 0), hit, 2));
+  EXPECT_EQ(hit.collider->gameObject().name, "floor");
 }
 
 }  // namespace

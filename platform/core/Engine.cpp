@@ -15,6 +15,11 @@ Engine*& CurrentSlot() {
 
 Engine* Engine::Current() { return CurrentSlot(); }
 
+size_t Engine::NextServiceSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
 Engine::Engine(EngineConfig config) : random(config.seed) {
   time.fixedDeltaTime = config.fixedDeltaTime;
   previous_ = CurrentSlot();

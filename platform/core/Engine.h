@@ -98,18 +98,18 @@ class Engine {
   void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
 
-  // Services reached by type (settings store, localiser, physics world ...). Not owned.
+  // Services reached by type (settings store, localiser, physics world ...). Not owned. Each
+  // type gets a slot number the first time it is named, so a lookup is an index, not a search.
   template <class T>
   T* Get() const {
-    auto it = services_.find(typeid(T));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    const size_t slot = ServiceSlot<T>();
+    return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
   }
   template <class T>
   void Provide(T* service) {
-    if (service)
-      services_[typeid(T)] = service;
-    else
-      services_.erase(typeid(T));
+    const size_t slot = ServiceSlot<T>();
+    if (slot >= services_.size()) services_.resize(slot + 1, nullptr);
+    services_[slot] = service;
   }
 
   // Scenes by name.
@@ -138,7 +138,13 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   Scheduler scheduler_;
   std::vector<EngineSystem*> systems_;
-  std::map<std::type_index, void*> services_;
+  static size_t NextServiceSlot();
+  template <class T>
+  static size_t ServiceSlot() {
+    static const size_t slot = NextServiceSlot();
+    return slot;
+  }
+  std::vector<void*> services_;
   SceneSource* sceneSource_ = nullptr;
   std::string pendingLoad_;
   std::shared_ptr<AsyncSceneLoad> asyncLoad_;

@@ -267,6 +267,32 @@ class Mover {
 
 }  // namespace
 
+struct CharacterController::StillMove {
+  // What the move depended on.
+  Vec3 feet{0}, offset{0}, motion{0};
+  uint32_t startFlags = 0;
+  uint64_t fingerprint = 0, layerMatrix = 0;
+  float stepOffset = 0, slopeLimit = 0, skinWidth = 0;
+  int layer = 0;
+  std::vector<PhysicsWorld::Impl::Neighbour> neighbours;
+  // What it found.
+  uint32_t flags = 0;
+  struct Contact {
+    ColliderRec* rec;
+    Vec3 point, normal;
+  };
+  std::vector<Contact> touches;
+
+  bool SameMove(const CharacterController& cc, const Vec3& f, const Vec3& o, const Vec3& m, uint64_t fp) const {
+    return f == feet && o == offset && m == motion && cc.flags_ == startFlags && fp == fingerprint &&
+           cc.stepOffset == stepOffset && cc.slopeLimit == slopeLimit && cc.skinWidth == skinWidth &&
+           cc.gameObject().layer == layer && Physics::layerMatrixVersion() == layerMatrix;
+  }
+};
+
+CharacterController::CharacterController() = default;
+CharacterController::~CharacterController() = default;
+
 uint32_t CharacterController::Move(const Vec3& motion) {
   auto* world = engine().Get<PhysicsWorld>();
   if (!world || !isActiveAndEnabled()) return 0;  // a disabled controller leaves its transform alone
@@ -281,39 +307,83 @@ uint32_t CharacterController::Move(const Vec3& motion) {
   const Vec3 offset = t.rotation() * center;
   const Vec3 startFeet = t.position();
   Vec3 pos = startFeet + offset;
+  const float length = glm::length(motion);
 
   Mover mover(m, *this, self, r, h);
   const uint64_t fingerprint = shapeFingerprint();
-  if (pos != lastCapsuleCenter_ || m.changeCount != lastWorldChange_ || fingerprint != lastFingerprint_)
-    pos = mover.Depenetrate(pos);
+  // Everything the sweeps below can reach from here.
+  const float reach = length + std::max(stepOffset, 0.f) + std::max(skinWidth, 1e-3f) + 0.1f;
+  const Vec3 regionHalf(r + reach, 0.5f * h + reach, r + reach);
+  std::vector<PhysicsWorld::Impl::Neighbour> around;
+  auto look = [&](std::vector<PhysicsWorld::Impl::Neighbour>& out) {
+    m.Neighbourhood(startFeet + offset - regionHalf, startFeet + offset + regionHalf, mover.accept_, out);
+  };
 
-  // Pieces no longer than the radius, so that no single slide skips past a wall's corner.
-  float length = glm::length(motion);
-  int pieces = std::clamp(static_cast<int>(std::ceil(length / r)), 1, kMaxSubSteps);
-  Vec3 piece = motion / float(pieces);
-  bool grounded = isGrounded();
-  uint32_t flags = 0;
-  for (int i = 0; i < pieces; ++i) {
-    Mover::Result res = mover.Piece(pos, piece, grounded);
-    pos = res.pos;
-    grounded = res.grounded;
-    flags |= res.flags & (CollidedSides | CollidedAbove);
-    if (res.grounded) flags |= CollidedBelow;
-    if (i + 1 < pieces) flags &= ~uint32_t(CollidedBelow);
+  // The same push from the same spot, with nothing around moved, added or taken away since: the
+  // sweeps would find what they found last time.
+  bool replayed = false;
+  if (still_ && still_->SameMove(*this, startFeet, offset, motion, fingerprint)) {
+    look(around);
+    replayed = around == still_->neighbours;
   }
-  if (grounded) flags |= CollidedBelow;
+
+  uint32_t flags = 0;
+  if (replayed) {
+    flags = still_->flags;
+    for (const StillMove::Contact& c : still_->touches) mover.touches.push_back({c.rec, c.point, c.normal});
+  } else {
+    if (pos != lastCapsuleCenter_ || m.changeCount != lastWorldChange_ || fingerprint != lastFingerprint_)
+      pos = mover.Depenetrate(pos);
+    // Pieces no longer than the radius, so that no single slide skips past a wall's corner.
+    int pieces = std::clamp(static_cast<int>(std::ceil(length / r)), 1, kMaxSubSteps);
+    Vec3 piece = motion / float(pieces);
+    bool grounded = isGrounded();
+    for (int i = 0; i < pieces; ++i) {
+      Mover::Result res = mover.Piece(pos, piece, grounded);
+      pos = res.pos;
+      grounded = res.grounded;
+      flags |= res.flags & (CollidedSides | CollidedAbove);
+      if (res.grounded) flags |= CollidedBelow;
+      if (i + 1 < pieces) flags &= ~uint32_t(CollidedBelow);
+    }
+    if (grounded) flags |= CollidedBelow;
+  }
+  const uint32_t startFlags = flags_;
   flags_ = flags;
 
-  Vec3 feet = pos - offset;
-  t.SetPosition(feet);
+  const Vec3 feet = replayed ? startFeet : pos - offset;
+  if (!replayed) t.SetPosition(feet);
   lastCapsuleCenter_ = t.position() + offset;
   lastWorldChange_ = m.changeCount;
   lastFingerprint_ = fingerprint;
   float dt = engine().time.deltaTime;
   velocity_ = dt > 0 ? (feet - startFeet) / dt : Vec3(0);
-  if (self) {
+  if (self && !replayed) {
     // Triggers and rays see the capsule where it now stands.
     if (self->object && self->fingerprint == shapeFingerprint()) m.PlaceStandalone(*self);
+  }
+
+  if (!replayed) {
+    if (feet == startFeet && t.position() == startFeet) {
+      if (!still_) still_ = std::make_unique<StillMove>();
+      StillMove& s = *still_;
+      s.feet = startFeet;
+      s.offset = offset;
+      s.motion = motion;
+      s.startFlags = startFlags;
+      s.fingerprint = fingerprint;
+      s.layerMatrix = Physics::layerMatrixVersion();
+      s.stepOffset = stepOffset;
+      s.slopeLimit = slopeLimit;
+      s.skinWidth = skinWidth;
+      s.layer = gameObject().layer;
+      s.flags = flags;
+      s.touches.clear();
+      for (const Touch& c : mover.touches) s.touches.push_back({c.rec, c.point, c.normal});
+      look(s.neighbours);
+    } else {
+      still_.reset();
+    }
   }
 
   // One report per collider touched, with its first contact.

@@ -3,6 +3,8 @@
 // steep slopes, never pass through walls however fast it is pushed. It applies no gravity itself
 // (the walker does) except through SimpleMove. Its capsule is a collider: triggers see it and
 // rays hit it. While disabled, moving its transform moves it and the capsule takes part in nothing.
+#include <memory>
+
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsTypes.h"
 
@@ -27,6 +29,9 @@ class CharacterController : public Collider {
   // What the last Move achieved, per second of game time.
   Vec3 velocity() const { return velocity_; }
 
+  CharacterController();
+  ~CharacterController() override;
+
   bool isCharacter() const override { return true; }
   void AppendWorldTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const override;
   Bounds worldBounds() const override;
@@ -42,6 +47,10 @@ class CharacterController : public Collider {
   Vec3 lastCapsuleCenter_{1e30f};
   uint64_t lastWorldChange_ = ~0ull;
   uint64_t lastFingerprint_ = 0;
+  // The last move that left the capsule where it started (standing still, or pushing against a
+  // wall), kept so the same move in an unchanged neighbourhood is answered without sweeping.
+  struct StillMove;
+  std::unique_ptr<StillMove> still_;
 };
 
 }  // namespace murkel

@@ -336,6 +336,7 @@ void PhysicsWorld::Impl::AddStandalone(ColliderRec& r) {
   r.object = std::move(o);
   r.inWorld = true;
   ++changeCount;
+  r.changedAt = ++stampClock;
   r.transformVersion = r.collider->transform().version();
 }
 
@@ -353,6 +354,7 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderRec& r) {
   r.object->setWorldTransform(ShapePose(*r.collider));
   world->updateSingleAabb(r.object.get());
   r.transformVersion = r.collider->transform().version();
+  r.changedAt = ++stampClock;
   if (!r.character) ++changeCount;
 }
 
@@ -363,6 +365,7 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyRec& b) {
 
 void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
   ++changeCount;
+  b.changedAt = ++stampClock;
   Vec3 keepV{0}, keepW{0};
   if (b.rigid) {
     keepV = FromBt(b.rigid->getLinearVelocity());
@@ -581,6 +584,7 @@ void PhysicsWorld::Impl::SyncBodies() {
         world->updateSingleAabb(b.rigid.get());
         b.rigid->activate(true);
         ++changeCount;
+        b.changedAt = ++stampClock;
       }
       // Children that moved relative to the body (a lid on a box) rebuild its compound.
       btTransform toBody = pose.inverse();
@@ -618,7 +622,7 @@ void PhysicsWorld::OnFixedStep(Engine& e) {
   m.touchingTriggers.clear();
   m.world->stepSimulation(e.time.fixedDeltaTime, 0);
   for (BodyRec* b : m.orderedBodies)
-    if (b->rigid && b->kinematic) ++m.changeCount;
+    if (b->rigid && b->kinematic) ++m.changeCount, b->changedAt = ++m.stampClock;
   ++m.fixedSteps;
   m.AfterStep();
 }
@@ -640,6 +644,7 @@ void PhysicsWorld::Impl::AfterStep() {
     rb->transform().SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
     b->transformVersion = rb->transform().version();
     ++changeCount;
+    b->changedAt = ++stampClock;
   }
   for (ColliderRec* r : ordered)
     if (r->followsBody) PlaceStandalone(*r);
@@ -955,6 +960,32 @@ bool PhysicsWorld::Impl::Sweep(const btConvexShape& shape, const Vec3& from, con
   if (!cb.best.rec) return false;
   out = cb.best;
   return true;
+}
+
+void PhysicsWorld::Impl::Neighbourhood(const Vec3& min, const Vec3& max,
+                                       const std::function<bool(const ColliderRec&)>& accept,
+                                       std::vector<Neighbour>& out) const {
+  out.clear();
+  struct Collect : btBroadphaseAabbCallback {
+    const std::function<bool(const ColliderRec&)>& accept;
+    std::vector<Neighbour>& out;
+    Collect(const std::function<bool(const ColliderRec&)>& a, std::vector<Neighbour>& o) : accept(a), out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (o->getUserIndex() == int(OwnerKind::Collider)) {
+        auto* r = static_cast<const ColliderRec*>(o->getUserPointer());
+        if (accept(*r)) out.push_back({o, r->changedAt});
+      } else if (o->getUserIndex() == int(OwnerKind::Body)) {
+        auto* b = static_cast<const BodyRec*>(o->getUserPointer());
+        if (std::any_of(b->children.begin(), b->children.end(), [&](const ColliderRec* c) { return accept(*c); }))
+          out.push_back({o, b->changedAt});
+      }
+      return true;
+    }
+  } collect(accept, out);
+  broadphase->aabbTest(ToBt(min), ToBt(max), collect);
+  std::sort(out.begin(), out.end(),
+            [](const Neighbour& a, const Neighbour& b) { return std::less<const void*>()(a.object, b.object); });
 }
 
 static RaycastHit MakeHit(const PhysicsWorld& w, const RawHit& h, const Vec3& origin, const Vec3& dir, float length) {

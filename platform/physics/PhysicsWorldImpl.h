@@ -52,6 +52,7 @@ struct ColliderRec : TransformListener {
   int childIndex = -1;
   BodyRec* followsBody = nullptr;  // a standalone trigger carried by a body
   uint64_t transformVersion = ~0ull;
+  uint64_t changedAt = 0;  // the world's stamp when its object was last added or placed
   // The transform's scale as last read (on registration and whenever the transform moves).
   Vec3 seenScale{1};
   bool inWorld = false;
@@ -71,6 +72,7 @@ struct BodyRec {
   bool freezeRotation = false;
   int layer = 0;
   uint64_t transformVersion = ~0ull;
+  uint64_t changedAt = 0;  // the world's stamp when it last moved or was rebuilt
   Vec3 velocityBeforeStep{0};
   Vec3 angularBeforeStep{0};
   bool inWorld = false;
@@ -111,6 +113,18 @@ struct PhysicsWorld::Impl {
   // Bumped whenever anything but a character's capsule moves, appears or goes: a character that
   // has not moved since its last Move need not look for overlaps again.
   uint64_t changeCount = 0;
+  // Every placement of an object gets a fresh stamp. A character that stands still compares the
+  // objects around it and their stamps with those of its last move: the same list means the same
+  // world around it.
+  uint64_t stampClock = 0;
+  struct Neighbour {
+    const btCollisionObject* object;
+    uint64_t changedAt;
+    bool operator==(const Neighbour&) const = default;
+  };
+  // The objects whose bounds overlap the box and that `accept` lets count, sorted by address.
+  void Neighbourhood(const Vec3& min, const Vec3& max, const std::function<bool(const ColliderRec&)>& accept,
+                     std::vector<Neighbour>& out) const;
 
   std::set<PairKey> triggerPairs;
   std::set<PairKey> contactPairs;

@@ -245,6 +245,36 @@ TEST(CharacterController, ReportsTheWallItTouchesWithItsMaterial) {
   EXPECT_TRUE(sawWall);
 }
 
+// A player standing still is answered from its last move until something around it changes.
+TEST(CharacterController, StandingStillNoticesTheGroundChanging) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& ledge)> change;
+    float feetAfter;  // the ledge's top was at 0, the floor's is at -5
+  } cases[] = {
+      {"nothing happens", [](GameObject&) {}, 0.f},
+      {"the ledge is switched off", [](GameObject& l) { l.GetComponent<BoxCollider>()->SetEnabled(false); }, -5.f},
+      {"the ledge slides away", [](GameObject& l) { l.transform().Translate(Vec3(10, 0, 0)); }, -5.f},
+      {"the ledge is lowered", [](GameObject& l) { l.transform().Translate(Vec3(0, -1, 0)); }, -1.f},
+  };
+  for (const Case& c : cases) {
+    PhysicsScene s;
+    s.Box("floor", Vec3(0, -5.5f, 0), Vec3(40, 1, 40));
+    GameObject& ledge = s.Box("ledge", Vec3(0, -0.5f, 0), Vec3(2, 1, 2));
+    CharacterController& cc = s.Player(Vec3(0, 0.1f, 0));
+    auto* rec = cc.gameObject().AddComponent<HitRecorder>();
+    s.Frames(30);
+    rec->hits.clear();
+    s.Frames(30);
+    EXPECT_EQ(rec->hits.size(), 30u) << c.name << ": the ledge underfoot is reported every frame";
+    EXPECT_TRUE(cc.isGrounded()) << c.name;
+    c.change(ledge);
+    s.Frames(90);
+    EXPECT_NEAR(cc.transform().position().y, c.feetAfter + cc.skinWidth, 0.05f) << c.name;
+    EXPECT_TRUE(cc.isGrounded()) << c.name;
+  }
+}
+
 TEST(CharacterController, DisabledControllerLetsItsTransformMoveAndTakesPartInNothing) {
   PhysicsScene s;
   s.Floor();

@@ -194,6 +194,7 @@ void PhysicsWorld::Register(Collider& c) {
   rec->id = m.nextId++;
   c.backend_ = rec.get();
   c.transform().AddListener(rec.get());
+  m.watches.push_back({&c, &c.gameObject().layer, rec.get()});
   m.byId[rec->id] = rec.get();
   m.ordered.push_back(rec.get());
   m.colliders[&c] = std::move(rec);
@@ -209,6 +210,9 @@ void PhysicsWorld::Unregister(Collider& c) {
   m.ordered.erase(std::find(m.ordered.begin(), m.ordered.end(), rec.get()));
   c.transform().RemoveListener(rec.get());
   if (rec->queued) m.moved.erase(std::remove(m.moved.begin(), m.moved.end(), rec.get()), m.moved.end());
+  if (rec->rescaled) m.rescaled.erase(std::remove(m.rescaled.begin(), m.rescaled.end(), rec.get()), m.rescaled.end());
+  m.watches.erase(std::find_if(m.watches.begin(), m.watches.end(),
+                               [&](const Impl::FieldWatch& w) { return w.rec == rec.get(); }));
   c.backend_ = nullptr;
   if (rec->body) m.DetachFromBody(*rec);
   m.RemoveStandalone(*rec);
@@ -456,9 +460,30 @@ void ColliderRec::OnTransformChanged(Transform&) {
   world->moved.push_back(this);
 }
 
-void PhysicsWorld::Impl::RefreshMovedScales() {
+void PhysicsWorld::Impl::NoteScale(ColliderRec& r) {
   // Reading the scale composes the transform, so it is read only for what moved.
-  for (ColliderRec* r : moved) r->seenScale = r->collider->transform().lossyScale();
+  r.seenScale = r.collider->transform().lossyScale();
+  if (!r.rescaled && glm::length2(r.seenScale - r.scale) > 1e-12f) {
+    r.rescaled = true;
+    rescaled.push_back(&r);
+  }
+}
+
+void PhysicsWorld::Impl::RefreshMovedScales() {
+  for (ColliderRec* r : moved) NoteScale(*r);
+}
+
+void PhysicsWorld::Impl::ApplyFieldChange(ColliderRec& r, bool shapeChanged, bool flagsChanged) {
+  const Collider* c = r.collider;
+  r.fingerprint = c->shapeFingerprint();
+  r.shapeVersion = c->shapeVersion();
+  r.scale = r.seenScale;
+  if (flagsChanged) structureDirty = true, layersDirty = true;
+  r.trigger = c->isTrigger;
+  r.layer = c->gameObject().layer;
+  RemoveStandalone(r);
+  if (shapeChanged) RebuildShape(r);
+  if (r.body) r.body->dirty = true;
 }
 
 void PhysicsWorld::Impl::FollowMoved() {
@@ -468,7 +493,7 @@ void PhysicsWorld::Impl::FollowMoved() {
   for (ColliderRec* rp : list) {
     ColliderRec& r = *rp;
     r.queued = false;
-    r.seenScale = r.collider->transform().lossyScale();
+    NoteScale(r);
     // A compound child follows its body; a collider without an object yet is placed when added.
     if (r.body || !r.object || r.collider->transform().version() == r.transformVersion) continue;
     if (!r.moving && !r.followsBody && !r.character) {
@@ -500,25 +525,28 @@ void PhysicsWorld::Impl::Sync() {
   }
   RefreshMovedScales();
   // Shapes and flags first: they decide where each collider belongs.
-  for (ColliderRec* rp : ordered) {
-    ColliderRec& r = *rp;
-    Collider* c = r.collider;
-    const Vec3 scale = r.seenScale;
-    uint64_t fp = c->shapeFingerprint();
-    bool shapeChanged = !r.shape || fp != r.fingerprint || c->shapeVersion() != r.shapeVersion ||
-                        glm::length2(scale - r.scale) > 1e-12f;
-    bool flagsChanged = c->isTrigger != r.trigger || c->gameObject().layer != r.layer;
+  for (FieldWatch& w : watches) {
+    const Collider* c = w.collider;
+    const uint64_t fp = c->shapeFingerprint();
+    const uint64_t version = c->shapeVersion();
+    const bool trigger = c->isTrigger;
+    const int layer = *w.layer;
+    const bool shapeChanged = fp != w.fingerprint || version != w.shapeVersion;
+    const bool flagsChanged = trigger != w.trigger || layer != w.seenLayer;
     if (!shapeChanged && !flagsChanged) continue;
-    r.fingerprint = fp;
-    r.shapeVersion = c->shapeVersion();
-    r.scale = scale;
-    if (flagsChanged) structureDirty = true, layersDirty = true;
-    r.trigger = c->isTrigger;
-    r.layer = c->gameObject().layer;
-    RemoveStandalone(r);
-    if (shapeChanged) RebuildShape(r);
-    if (r.body) r.body->dirty = true;
+    w.fingerprint = fp;
+    w.shapeVersion = version;
+    w.trigger = trigger;
+    w.seenLayer = layer;
+    w.rec->rescaled = false;  // rebuilt with its scale as of now
+    ApplyFieldChange(*w.rec, shapeChanged, flagsChanged);
   }
+  for (ColliderRec* r : rescaled)
+    if (r->rescaled) {
+      r->rescaled = false;
+      ApplyFieldChange(*r, true, false);
+    }
+  rescaled.clear();
   if (structureDirty) {
     structureDirty = false;
     layersDirty = true;

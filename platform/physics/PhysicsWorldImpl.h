@@ -33,6 +33,7 @@ struct ColliderRec : TransformListener {
   Collider* collider = nullptr;
   bool character = false;  // a character controller's capsule (fixed for the collider's life)
   bool queued = false;     // in the world's list of moved colliders
+  bool rescaled = false;   // in the world's list of colliders whose scale changed
   void OnTransformChanged(Transform&) override;
   uint32_t id = 0;  // stable key for pair sets
   // Shape, with the transform's scale baked in.
@@ -96,6 +97,19 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderRec*> ordered;
   // Colliders whose transform changed since the world last followed them, in the order they moved.
   std::vector<ColliderRec*> moved;
+  // Moved colliders whose scale changed: their shapes are rebuilt by the next full sync.
+  std::vector<ColliderRec*> rescaled;
+  // The fields a full sync compares, one entry per collider in registration order, kept side by
+  // side so that the scan streams through memory instead of hopping from record to record.
+  struct FieldWatch {
+    const Collider* collider;
+    const int* layer;  // the object's layer
+    ColliderRec* rec;
+    uint64_t fingerprint = 0, shapeVersion = ~0ull;
+    int seenLayer = 0;
+    bool trigger = false;
+  };
+  std::vector<FieldWatch> watches;
   // Some collider lost or never had its Bullet object: the next full sync adds what is missing.
   bool missingObjects = true;
   std::vector<ColliderRec*> byLayer[32];  // rebuilt when layers or membership change
@@ -151,6 +165,9 @@ struct PhysicsWorld::Impl {
   // objects to match and empties the list.
   void RefreshMovedScales();
   void FollowMoved();
+  void NoteScale(ColliderRec& r);
+  // A collider whose shape or flags changed: out of the world, and rebuilt where needed.
+  void ApplyFieldChange(ColliderRec& r, bool shapeChanged, bool flagsChanged);
 
   // The collider a Bullet object (and compound child index) stands for.
   ColliderRec* ColliderOf(const btCollisionObject* o, int childIndex) const;

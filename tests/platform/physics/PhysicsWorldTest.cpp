@@ -94,6 +94,35 @@ TEST(PhysicsRaycast, SeesObjectsMovedSinceTheLastFrameAndFillsLightmapCoordinate
   EXPECT_NEAR(hit.lightmapCoord.x, 4.25f, 1e-4f);
 }
 
+TEST(PhysicsRaycast, SeesShapesAndFlagsEditedInCodeFromTheNextFrameOn) {
+  struct Edit {
+    const char* name;
+    std::function<void(GameObject& box)> apply;
+    float distance;  // -1: no hit
+  } edits[] = {
+      {"unchanged", [](GameObject&) {}, 4.5f},
+      {"grown", [](GameObject& b) { b.GetComponent<BoxCollider>()->size = Vec3(3); }, 3.5f},
+      {"centre moved", [](GameObject& b) { b.GetComponent<BoxCollider>()->center = Vec3(0, 0, -2); }, 2.5f},
+      {"scaled", [](GameObject& b) { b.transform().SetLocalScale(Vec3(2)); }, 4.f},
+      {"made a trigger", [](GameObject& b) { b.GetComponent<BoxCollider>()->isTrigger = true; }, -1},
+      {"moved to another layer", [](GameObject& b) { b.layer = 5; }, -1},
+      {"switched off", [](GameObject& b) { b.GetComponent<BoxCollider>()->SetEnabled(false); }, -1},
+  };
+  for (const Edit& e : edits) {
+    PhysicsScene s;
+    GameObject& box = s.Box("box", Vec3(0, 0, 5), Vec3(1));
+    s.Frames(2);
+    e.apply(box);
+    s.Frames(1);
+    RaycastHit hit;
+    const bool got = s.world.Raycast(Vec3(0), Vec3(0, 0, 1), hit, 20, LayerMask{1u});
+    ASSERT_EQ(got, e.distance >= 0) << e.name;
+    if (got) {
+      EXPECT_NEAR(hit.distance, e.distance, 1e-3f) << e.name;
+    }
+  }
+}
+
 TEST(PhysicsRaycast, MeshColliderReportsTheTriangleHit) {
   PhysicsScene s;
   GameObject& go = s.engine.scene().CreateObject("ground");

@@ -585,8 +585,12 @@ void PhysicsWorld::Impl::Sync() {
   // Standalone colliders that have no Bullet object yet (new, or rebuilt above).
   if (missingObjects) {
     missingObjects = false;
+    size_t added = 0;
     for (ColliderRec* r : ordered)
-      if (!r->body && !r->object) AddStandalone(*r);
+      if (!r->body && !r->object && r->shape) AddStandalone(*r), ++added;
+    // Objects inserted one by one leave the broadphase trees lopsided; a level's worth at once is
+    // worth a rebuild, which every ray and sweep afterwards profits from.
+    if (added >= 32) broadphase->optimize();
   }
   FollowMoved();
 }

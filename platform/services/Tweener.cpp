@@ -267,8 +267,8 @@ void Tweener::Refresh(uint32_t id) {
   std::stable_sort(n.children.begin(), n.children.end(), [](const Child& a, const Child& b) { return a.at < b.at; });
 }
 
-void Tweener::Play(uint32_t id, double time) {
-  Node* n = &nodes_[id];
+void Tweener::Play(uint32_t id, Node& node, double time) {
+  Node* n = &node;
   if (n->completed || n->killed || time + kTimeEpsilon < n->delay) return;
   if (n->hasLink && !n->link.Get()) {  // the object it animates is gone: stop without a word
     MarkKilled(Root(id));
@@ -380,9 +380,8 @@ void Tweener::Advance(float scaledDelta, float realDelta) {
       Node& n = nodes_[e.id];
       if (!n.used || n.gen != e.gen || n.killed || n.nested || n.completed) continue;
       n.elapsed += n.realTime ? realDelta : scaledDelta;
-      Play(e.id, n.elapsed);
-      Node& after = nodes_[e.id];
-      if (after.completed && !after.killed) MarkKilled(e.id);  // finished: free it
+      Play(e.id, n, n.elapsed);  // nodes keep their addresses while tweens are added
+      if (n.completed && !n.killed) MarkKilled(e.id);  // finished: free it
     }
   }
   FlushReleases();

@@ -220,6 +220,7 @@ class Tweener : public EngineSystem {
     float at;
   };
   struct Node {
+    // What every frame reads comes first, within one cache line.
     uint32_t gen = 1;
     bool used = false;
     Kind kind = Kind::Value;
@@ -228,11 +229,11 @@ class Tweener : public EngineSystem {
     Ease ease = Ease::OutQuad;
     float duration = 0, delay = 0;
     double elapsed = 0;
-    float lastStart = 0;  // sequences: where the last appended or inserted step starts
-    const void* target = nullptr;
-    ObjectRef link;
     uint32_t parent = kNone;
     std::unique_ptr<TweenValue> value;
+    ObjectRef link;
+    float lastStart = 0;  // sequences: where the last appended or inserted step starts
+    const void* target = nullptr;
     std::function<void()> onComplete, onUpdate;
     std::vector<Child> children;
   };
@@ -247,7 +248,8 @@ class Tweener : public EngineSystem {
   uint32_t Root(uint32_t id) const;
   float TotalLength(uint32_t id) const;
   void Refresh(uint32_t id);
-  void Play(uint32_t id, double time);
+  void Play(uint32_t id, double time) { Play(id, nodes_[id], time); }
+  void Play(uint32_t id, Node& node, double time);
   void KillNode(uint32_t id, bool complete);
   void MarkKilled(uint32_t id);
   void Release(uint32_t id);

@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/physics/CapsuleBoxSweep.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
@@ -980,6 +981,60 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   }
 };
 
+
+// Walks the broadphase along a sweep. An upright capsule or a sphere meeting an upright box (the
+// walls, floors and furniture of a level) is answered exactly and cheaply; everything else goes
+// through Bullet's convex cast.
+struct SweepWalker : btBroadphaseRayCallback {
+  SweepCallback& cb;
+  const btConvexShape& shape;
+  btTransform fromT, toT;
+  float radius = 0, halfSegment = 0;
+  bool upright = false;
+  SweepWalker(SweepCallback& c, const btConvexShape& s, const btTransform& f, const btTransform& t)
+      : cb(c), shape(s), fromT(f), toT(t) {
+    btVector3 delta = t.getOrigin() - f.getOrigin();
+    btVector3 dir = delta.fuzzyZero() ? btVector3(0, 0, 0) : delta.normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(delta);
+    if (s.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+      radius = static_cast<const btSphereShape&>(s).getRadius();
+      upright = true;
+    } else if (s.getShapeType() == CAPSULE_SHAPE_PROXYTYPE && static_cast<const btCapsuleShape&>(s).getUpAxis() == 1) {
+      radius = static_cast<const btCapsuleShape&>(s).getRadius();
+      halfSegment = static_cast<const btCapsuleShape&>(s).getHalfHeight();
+      upright = IsUpright(FromBt(f.getRotation()));
+    }
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (cb.m_closestHitFraction == 0) return false;
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+    const btCollisionShape* target = o->getCollisionShape();
+    if (upright && target->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      const btTransform& pose = o->getWorldTransform();
+      const Quat rotation = FromBt(pose.getRotation());
+      if (IsUpright(rotation)) {
+        CapsuleBoxContact contact;
+        if (SweepUprightCapsuleAgainstBox(FromBt(fromT.getOrigin()), FromBt(toT.getOrigin()), radius, halfSegment,
+                                          FromBt(pose.getOrigin()), rotation,
+                                          FromBt(static_cast<const btBoxShape*>(target)->getHalfExtentsWithMargin()),
+                                          contact) &&
+            contact.fraction < cb.m_closestHitFraction) {
+          btCollisionWorld::LocalConvexResult r(o, nullptr, ToBt(contact.normal), ToBt(contact.point), contact.fraction);
+          cb.addSingleResult(r, true);
+        }
+        return true;
+      }
+    }
+    btCollisionWorld::objectQuerySingle(&shape, fromT, toT, o, target, o->getWorldTransform(), cb, 0.f);
+    return true;
+  }
+};
+
 }  // namespace
 
 bool PhysicsWorld::Impl::Sweep(const btConvexShape& shape, const Vec3& from, const Vec3& to, const Quat& rotation,
@@ -988,7 +1043,12 @@ bool PhysicsWorld::Impl::Sweep(const btConvexShape& shape, const Vec3& from, con
   if (glm::length2(to - from) < 1e-14f) return false;
   SweepCallback cb(*this, accept, motionDir);
   btTransform a(ToBt(rotation), ToBt(from)), b(ToBt(rotation), ToBt(to));
-  world->convexSweepTest(&shape, a, b, cb, 0.f);
+  // The broadphase is walked with the shape's bounds at its starting turn, as Bullet does.
+  btTransform turn(ToBt(rotation));
+  btVector3 boundsMin, boundsMax;
+  shape.getAabb(turn, boundsMin, boundsMax);
+  SweepWalker walker(cb, shape, a, b);
+  broadphase->rayTest(a.getOrigin(), b.getOrigin(), walker, boundsMin, boundsMax);
   if (!cb.best.rec) return false;
   out = cb.best;
   return true;

@@ -65,7 +65,9 @@ void DifficultySystem::SetDifficulty(DifficultyButton& difficultyButton) {
     store->SetString(SaveKeys::Difficulty, difficultyButton.difficultyLevel);
     store->Flush();
   }
-  for (DifficultyButton* b : AllButtons()) SetLook(*b, unselectedSprite);
+  // A locked hard mode keeps its locked picture; the open buttons show the unselected one.
+  for (DifficultyButton* b : AllButtons())
+    if (Button* button = b->button.Get(); button && button->interactable) SetLook(*b, unselectedSprite);
   SetLook(difficultyButton, selectedSprite);
   for (DifficultyButton* b : AllButtons())
     if (GameObject* d = b->description.Get()) d->SetActive(false);

@@ -63,6 +63,7 @@ TEST(DifficultyScreen, FirstOpeningSelectsNormalAndLocksTheHardModes) {
   EXPECT_EQ(w.screen->selectedDifficultyButton(), &w.screen->normalButton);
   EXPECT_EQ(w.Look(w.screen->normalButton), w.selected.get());
   EXPECT_EQ(w.Look(w.screen->hardButton), w.unselected.get());
+  EXPECT_EQ(w.Look(w.screen->madnessButton), w.locked.get()) << "a locked mode keeps its locked picture";
   EXPECT_TRUE(w.Shown(w.screen->normalButton));
   EXPECT_FALSE(w.Shown(w.screen->hardButton));
   auto flushed = w.Flushed(SaveKeys::Difficulty);
@@ -100,6 +101,7 @@ TEST(DifficultyScreen, PressingAButtonStoresAndShowsIt) {
   EXPECT_EQ(w.screen->selectedDifficultyButton(), &w.screen->hardButton);
   EXPECT_EQ(w.Look(w.screen->hardButton), w.selected.get());
   EXPECT_EQ(w.Look(w.screen->normalButton), w.unselected.get());
+  EXPECT_EQ(w.Look(w.screen->impossibleButton), w.locked.get());
   EXPECT_TRUE(w.Shown(w.screen->hardButton));
   EXPECT_FALSE(w.Shown(w.screen->normalButton));
 }

@@ -4,6 +4,7 @@
 #include "core/EnabledDiff.h"
 #include "core/GameManagerNew.h"
 #include "core/KillTrigger.h"
+#include "core/LocalizedLabel.h"
 #include "platform/scene_io/ComponentRegistry.h"
 
 namespace murkel {
@@ -14,6 +15,7 @@ void RegisterNightComponents() {
   registry.Add<DifficultySystem>("DifficultySystem");
   registry.Add<EnabledDiff>("EnabledDiff");
   registry.Add<KillTrigger>("KillTrigger");
+  registry.Add<LocalizedLabel>("LocalizedLabel");
 }
 
 }  // namespace murkel

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/GameRuntime.h"
@@ -143,6 +144,25 @@ TEST_F(NightScene, PauseMenuButtonsDriveTheNight) {
   ASSERT_TRUE(resume->GetComponent<Button>()->Press());
   EXPECT_EQ(engine.time.timeScale, 1);
   EXPECT_FALSE(night->optionPanel.Get()->activeSelf());
+}
+
+TEST_F(NightScene, PauseMenuSpeaksThePlayersLanguage) {
+  struct Case {
+    const char* language;
+    const char* resume;
+  };
+  for (const Case& c : {Case{"en", "Resume"}, Case{"de", "Weiter"}}) {
+    SCOPED_TRACE(c.language);
+    TempDir dir("murkel-night-language");
+    dir_ = dir.path();
+    std::filesystem::create_directories(dir_);
+    std::ofstream(std::filesystem::path(dir_) / "language") << c.language << "\n";
+    Engine& engine = Start();
+    engine.Frame(1.0 / 60.0);
+    ASSERT_TRUE(engine.scene().FindById("PauseButton")->GetComponent<Button>()->Press());
+    EXPECT_EQ(engine.scene().FindById("ResumeButtonLabel")->GetComponent<Text>()->text, c.resume);
+    runtime_.reset();
+  }
 }
 
 TEST_F(NightScene, RestartReadsTheNightBackFromTheSave) {

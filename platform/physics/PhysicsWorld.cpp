@@ -488,11 +488,9 @@ void PhysicsWorld::Impl::ApplyFieldChange(ColliderRec& r, bool shapeChanged, boo
 }
 
 void PhysicsWorld::Impl::FollowMoved() {
-  if (moved.empty()) return;
-  std::vector<ColliderRec*> list;
-  list.swap(moved);
-  for (ColliderRec* rp : list) {
-    ColliderRec& r = *rp;
+  // By index: a collider that moves again while the list is worked through is appended and seen too.
+  for (size_t i = 0; i < moved.size(); ++i) {
+    ColliderRec& r = *moved[i];
     r.queued = false;
     NoteScale(r);
     // A compound child follows its body; a collider without an object yet is placed when added.
@@ -506,8 +504,7 @@ void PhysicsWorld::Impl::FollowMoved() {
       PlaceStandalone(r);
     }
   }
-  // Whatever moved while we placed (nothing should) waits for the next sync.
-  if (moved.empty()) moved.swap(list), moved.clear();
+  moved.clear();
 }
 
 void PhysicsWorld::Impl::Sync() {

@@ -477,7 +477,6 @@ void PhysicsWorld::Impl::RefreshMovedScales() {
 void PhysicsWorld::Impl::ApplyFieldChange(ColliderRec& r, bool shapeChanged, bool flagsChanged) {
   const Collider* c = r.collider;
   r.fingerprint = c->shapeFingerprint();
-  r.shapeVersion = c->shapeVersion();
   r.scale = r.seenScale;
   if (flagsChanged) structureDirty = true, layersDirty = true;
   r.trigger = c->isTrigger;
@@ -487,12 +486,12 @@ void PhysicsWorld::Impl::ApplyFieldChange(ColliderRec& r, bool shapeChanged, boo
   if (r.body) r.body->dirty = true;
 }
 
-void PhysicsWorld::Impl::FollowMoved() {
+void PhysicsWorld::Impl::FollowMoved(bool scalesRead) {
   // By index: a collider that moves again while the list is worked through is appended and seen too.
   for (size_t i = 0; i < moved.size(); ++i) {
     ColliderRec& r = *moved[i];
     r.queued = false;
-    NoteScale(r);
+    if (!scalesRead) NoteScale(r);
     // A compound child follows its body; a collider without an object yet is placed when added.
     if (r.body || !r.object || r.collider->transform().version() == r.transformVersion) continue;
     if (!r.moving && !r.followsBody && !r.character) {
@@ -513,7 +512,7 @@ void PhysicsWorld::Impl::Sync() {
   const bool full = structureDirty || fullSyncFrame != syncedFrame || layerVersion != Physics::layerMatrixVersion();
   if (!full) {
     SyncBodies();
-    FollowMoved();
+    FollowMoved(false);
     return;
   }
   fullSyncFrame = syncedFrame;
@@ -590,7 +589,7 @@ void PhysicsWorld::Impl::Sync() {
     // worth a rebuild, which every ray and sweep afterwards profits from.
     if (added >= 32) broadphase->optimize();
   }
-  FollowMoved();
+  FollowMoved(true);
 }
 
 void PhysicsWorld::Impl::SyncBodies() {

@@ -41,7 +41,7 @@ struct ColliderRec : TransformListener {
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   std::vector<btScalar> meshVertices;
   std::vector<int> meshIndices;
-  uint64_t fingerprint = 0, shapeVersion = ~0ull;
+  uint64_t fingerprint = 0;  // of the fields the shape was built from
   Vec3 scale{1};
   bool trigger = false;
   int layer = 0;
@@ -161,11 +161,12 @@ struct PhysicsWorld::Impl {
   BodyRec* DesiredBody(ColliderRec& r);
   void DetachFromBody(ColliderRec& r);
   void ReaddAll();
-  // Re-reads the scale of every collider that moved, then (with `place`) moves their Bullet
-  // objects to match and empties the list.
+  // Re-reads the scale of every collider that moved (noting the ones whose scale changed).
   void RefreshMovedScales();
-  void FollowMoved();
   void NoteScale(ColliderRec& r);
+  // Moves the Bullet objects of the colliders that moved to match, and empties the list; reads
+  // their scales too unless RefreshMovedScales just did.
+  void FollowMoved(bool scalesRead);
   // A collider whose shape or flags changed: out of the world, and rebuilt where needed.
   void ApplyFieldChange(ColliderRec& r, bool shapeChanged, bool flagsChanged);
 

@@ -275,6 +275,7 @@ struct CharacterController::StillMove {
   float stepOffset = 0, slopeLimit = 0, skinWidth = 0;
   int layer = 0;
   std::vector<PhysicsWorld::Impl::Neighbour> neighbours;
+  std::vector<PhysicsWorld::Impl::Neighbour> now;  // the neighbourhood as it is, reused from call to call
   // What it found.
   uint32_t flags = 0;
   struct Contact {
@@ -314,7 +315,6 @@ uint32_t CharacterController::Move(const Vec3& motion) {
   // Everything the sweeps below can reach from here.
   const float reach = length + std::max(stepOffset, 0.f) + std::max(skinWidth, 1e-3f) + 0.1f;
   const Vec3 regionHalf(r + reach, 0.5f * h + reach, r + reach);
-  std::vector<PhysicsWorld::Impl::Neighbour> around;
   auto look = [&](std::vector<PhysicsWorld::Impl::Neighbour>& out) {
     m.Neighbourhood(startFeet + offset - regionHalf, startFeet + offset + regionHalf, mover.accept_, out);
   };
@@ -323,8 +323,8 @@ uint32_t CharacterController::Move(const Vec3& motion) {
   // sweeps would find what they found last time.
   bool replayed = false;
   if (still_ && still_->SameMove(*this, startFeet, offset, motion, fingerprint)) {
-    look(around);
-    replayed = around == still_->neighbours;
+    look(still_->now);
+    replayed = still_->now == still_->neighbours;
   }
 
   uint32_t flags = 0;

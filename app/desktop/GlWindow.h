@@ -10,6 +10,14 @@ namespace murkel {
 // server use SDL's offscreen (EGL) driver; under Xvfb or a desktop the usual driver is used.
 bool InitVideo(bool headless, std::string& error);
 
+// Shuts SDL down when the program that started it leaves, whichever way it leaves.
+struct SdlQuitGuard {
+  SdlQuitGuard() = default;
+  SdlQuitGuard(const SdlQuitGuard&) = delete;
+  SdlQuitGuard& operator=(const SdlQuitGuard&) = delete;
+  ~SdlQuitGuard() { SDL_Quit(); }
+};
+
 class GlWindow {
  public:
   ~GlWindow();

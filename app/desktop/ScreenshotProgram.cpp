@@ -46,9 +46,7 @@ int RunScreenshot(const ScreenshotOptions& options) {
     std::fprintf(stderr, "murkel: no GL context can be made here: %s\n", error.c_str());
     return 1;
   }
-  struct SdlGuard {
-    ~SdlGuard() { SDL_Quit(); }
-  } sdl;
+  SdlQuitGuard sdl;
   GlWindow window;
   if (!window.Open("Murkel screenshot", options.width, options.height, SDL_WINDOW_HIDDEN, error)) {
     std::fprintf(stderr, "murkel: no GL context can be made here: %s\n", error.c_str());

@@ -32,9 +32,7 @@ int RunWindow(const WindowOptions& options) {
     std::fprintf(stderr, "murkel: %s\n", error.c_str());
     return 1;
   }
-  struct SdlGuard {
-    ~SdlGuard() { SDL_Quit(); }
-  } sdl;
+  SdlQuitGuard sdl;
   GlWindow window;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/GameManagerNew.h"
+#include "core/SaveKeys.h"
+#include "platform/services/SettingsStore.h"
 
 namespace murkel {
 
@@ -33,6 +35,12 @@ int RunNightBench(Engine& engine, std::ostream& out) {
   if (!night) {
     out << "bench-night: the scene '" << engine.activeSceneName() << "' has no night controller\n";
     return 2;
+  }
+  // A first night on a fresh save starts with the tutorial, whose clock waits for the player to
+  // look and walk; the bench measures a night as every later one runs.
+  if (auto* store = engine.Get<SettingsStore>(); store && !store->HasKey(SaveKeys::Tutorial)) {
+    store->SetInt(SaveKeys::Tutorial, 1);
+    out << "bench-night: the tutorial is marked done, so that the night's clock runs\n";
   }
   const int firstNight = night->currentNight;
   // The length is set on the first frame; the factor is known since the scene was created.

@@ -1,5 +1,6 @@
 #include "core/CoreModule.h"
 
+#include "core/CodeUnlocker.h"
 #include "core/DifficultySystem.h"
 #include "core/EnabledDiff.h"
 #include "core/GameManager.h"
@@ -15,8 +16,12 @@
 #include "core/Menu.h"
 #include "core/NightButton.h"
 #include "core/NightManager.h"
+#include "core/NoteData.h"
+#include "core/NoteNightSpawner.h"
+#include "core/NoteObject.h"
 #include "core/PanelSwitch.h"
 #include "core/QualityDropdown.h"
+#include "core/TutorialManager.h"
 #include "platform/scene_io/ComponentRegistry.h"
 
 namespace murkel {
@@ -44,6 +49,11 @@ void RegisterMenuComponents() {
   registry.Add<GameManager>("GameManager");
   registry.Add<IntroCutscene>("IntroCutscene");
   registry.Add<PanelSwitch>("PanelSwitch");
+  registry.Add<TutorialManager>("TutorialManager");
+  NoteData::RegisterAssetLoader();
+  registry.Add<NoteObject>("NoteObject");
+  registry.Add<NoteNightSpawner>("NoteNightSpawner");
+  registry.Add<CodeUnlocker>("CodeUnlocker");
 }
 
 }  // namespace murkel

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/CodeUnlocker.h"
+#include "core/NoteNightSpawner.h"
 #include "enemy/MurkelAI.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
@@ -42,6 +44,9 @@ class GameManagerNew : public Component {
   ObjectRef jumpscareCamera;
   ObjectRef deathPanel;
   ObjectRef buttonReturnMenuDelay;
+  // Told at every night start: the codes on the walls and the night's note.
+  Ref<CodeUnlocker> codeUnlocker;
+  Ref<NoteNightSpawner> noteNightSpawner;
 
   // The night.
   int currentNight = 1;

@@ -8,6 +8,7 @@
 #include "platform/render/RenderModule.h"
 #include "platform/ui/UIModule.h"
 #include "player/PlayerModule.h"
+#include "progression/ProgressionModule.h"
 
 namespace murkel {
 
@@ -23,6 +24,7 @@ void RegisterAllComponents() {
   RegisterNightComponents();
   RegisterEnemyComponents();
   RegisterPlayerComponents();
+  RegisterProgressionComponents();
 }
 
 }  // namespace murkel

@@ -21,6 +21,7 @@ void RegisterAllComponents() {
   RegisterRenderComponents();
   RegisterUIComponents();
   RegisterNightComponents();
+  RegisterMenuComponents();
   RegisterEnemyComponents();
   RegisterPlayerComponents();
 }

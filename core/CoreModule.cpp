@@ -5,6 +5,7 @@
 #include "core/EnabledDiff.h"
 #include "core/GameManager.h"
 #include "core/GameManagerNew.h"
+#include "core/GameOptions.h"
 #include "core/IntroCutscene.h"
 #include "core/KillTrigger.h"
 #include "core/LanguageDropdown.h"
@@ -19,6 +20,7 @@
 #include "core/NoteData.h"
 #include "core/NoteNightSpawner.h"
 #include "core/NoteObject.h"
+#include "core/OptionsScreen.h"
 #include "core/PanelSwitch.h"
 #include "core/QualityDropdown.h"
 #include "core/TutorialManager.h"
@@ -54,6 +56,8 @@ void RegisterMenuComponents() {
   registry.Add<NoteObject>("NoteObject");
   registry.Add<NoteNightSpawner>("NoteNightSpawner");
   registry.Add<CodeUnlocker>("CodeUnlocker");
+  registry.Add<GameOptions>("GameOptions");
+  registry.Add<OptionsScreen>("OptionsScreen");
 }
 
 }  // namespace murkel

@@ -58,6 +58,10 @@ int RunWindow(const WindowOptions& options) {
       return badInput ? 2 : 1;
     }
     if (options.quality) session.engine().qualityLevel = *options.quality;
+    // The options screen may change these while the game runs; the loop follows them.
+    session.engine().hasWindow = true;
+    session.engine().fullScreen = options.fullscreen;
+    session.engine().targetFrameRate = options.frameRateCap <= 30 ? 30 : 60;
     if (!session.InitRenderer(error)) {
       std::fprintf(stderr, "murkel: %s\n", error.c_str());
       return 1;
@@ -67,7 +71,6 @@ int RunWindow(const WindowOptions& options) {
     if (!overlay.Init(window.window(), window.context(), error)) Log::Warning("window: " + error);
     overlay.visible = options.overlay;
 
-    const double cap = options.frameRateCap <= 30 ? 1.0 / 30.0 : 1.0 / 60.0;
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now(), started = last;
     double frameSeconds = 1.0 / 60.0;
@@ -80,7 +83,7 @@ int RunWindow(const WindowOptions& options) {
           SDL_Keycode k = e.key.keysym.sym;
           bool altEnter = k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT);
           if (k == SDLK_F11 || altEnter) {
-            window.SetFullscreen(!window.fullscreen());
+            session.engine().fullScreen = !window.fullscreen();
             continue;
           }
           if (k == SDLK_F3) {
@@ -101,6 +104,8 @@ int RunWindow(const WindowOptions& options) {
         if (overlay.HandleEvent(e)) continue;
         input.HandleEvent(e);
       }
+      if (session.engine().fullScreen != window.fullscreen()) window.SetFullscreen(session.engine().fullScreen);
+      const double cap = session.engine().targetFrameRate <= 30 ? 1.0 / 30.0 : 1.0 / 60.0;
       int ww = 0, wh = 0, dw = 0, dh = 0;
       window.WindowSize(ww, wh);
       window.DrawableSize(dw, dh);

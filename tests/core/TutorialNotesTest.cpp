@@ -186,11 +186,17 @@ TEST(Notes, EachNightLaysOutOnlyItsOwnNote) {
   };
   EXPECT_EQ(sheets(), std::vector<int>{1});
   EXPECT_TRUE(log->Contains("Activating note night: 2"));
-  w.night().EndNight();  // night 3: no note
-  w.engine().Frame(FrontDoorWorld::kFrame);
+  // The next night starts at once, or when the reward screen is closed: started here either way.
+  auto nextNight = [&] {
+    const int night = w.night().currentNight;
+    w.night().EndNight();
+    if (w.night().pauseEndNight) w.night().EndNightFinisher();
+    ASSERT_EQ(w.night().currentNight, night + 1);
+    w.engine().Frame(FrontDoorWorld::kFrame);
+  };
+  nextNight();  // night 3: no note
   EXPECT_EQ(sheets(), std::vector<int>{});
-  w.night().EndNight();  // night 4
-  w.engine().Frame(FrontDoorWorld::kFrame);
+  nextNight();  // night 4
   EXPECT_EQ(sheets(), std::vector<int>{2});
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/desktop/DesktopSession.h"
 #include "app/desktop/DevOverlay.h"
@@ -13,7 +14,9 @@
 #include "app/desktop/WindowLoop.h"
 #include "platform/core/GameObject.h"
 #include "platform/scene_io/SceneLoader.h"
+#include "platform/ui/DropdownList.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UISystem.h"
 #include "tests/desktop/RenderFixture.h"
 
@@ -57,12 +60,15 @@ class WindowSceneChangeTest : public ::testing::Test {
     e.type = SDL_KEYUP;
     Push(e);
   }
-  // A left click in the middle of the object's rectangle, in window pixels (top-left origin).
+  // A left click in the middle of the object's rectangle.
   void Click(const char* id) {
     GameObject* go = FindObjectById(session->engine().scene(), id);
     ASSERT_NE(go, nullptr) << id << " in " << session->engine().activeSceneName();
     ASSERT_TRUE(go->activeInHierarchy()) << id;
-    Vec2 c = RectTransform::Of(*go).screenRect().center();
+    ClickAt(RectTransform::Of(*go).screenRect().center());
+  }
+  // A left click at a UI point (pixels from the bottom-left), sent in window pixels (top-left).
+  void ClickAt(Vec2 c) {
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;
     e.button.button = SDL_BUTTON_LEFT;
@@ -111,13 +117,42 @@ TEST_F(WindowSceneChangeTest, PauseThenRestartOrMenuTenTimesEach) {
     SCOPED_TRACE("menu " + std::to_string(i + 1));
     ASSERT_NO_FATAL_FAILURE(PauseAndPress("MenuButton"));
     ASSERT_EQ(session->engine().activeSceneName(), "Menu");
-    ASSERT_NO_FATAL_FAILURE(Click("EasyButton"));
     ASSERT_NO_FATAL_FAILURE(Frames(5));
-    // Back to the night through a background load, which also replaces the scene at a frame's end.
-    auto load = session->engine().LoadSceneAsync("MurkelGameplay");
+    // The menu greets a returning player with a pop-up at some openings: closed as a player would.
+    for (const char* popup : {"FirstPopup", "SecondPopup"}) {
+      GameObject* shown = FindObjectById(session->engine().scene(), popup);
+      if (!shown || !shown->activeInHierarchy()) continue;
+      ASSERT_NO_FATAL_FAILURE(Click((std::string(popup) + "Close").c_str()));
+      ASSERT_NO_FATAL_FAILURE(Frames(2));
+    }
+    // The quality list, opened and picked from with the mouse as in the menu.
+    GameObject* quality = FindObjectById(session->engine().scene(), "QualityDropdown");
+    ASSERT_NE(quality, nullptr);
+    auto* dropdown = quality->GetComponent<Dropdown>();
+    ASSERT_NE(dropdown, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click("QualityDropdown"));
+    ASSERT_NO_FATAL_FAILURE(Frames(2));
+    ASSERT_EQ(session->ui()->openDropdown(), dropdown);
+    const int row = i % static_cast<int>(dropdown->options.size());
+    ASSERT_NO_FATAL_FAILURE(ClickAt(DropdownList::For(*dropdown).Row(static_cast<size_t>(row)).center()));
+    ASSERT_NO_FATAL_FAILURE(Frames(2));
+    EXPECT_EQ(dropdown->value(), row);
+    EXPECT_EQ(session->ui()->openDropdown(), nullptr);
+    if (i % 2 == 0) {
+      // Play: the intro (skipped when it is still showing), then the night.
+      ASSERT_NO_FATAL_FAILURE(Click("PlayButton"));
+      ASSERT_NO_FATAL_FAILURE(Frames(1));
+      ASSERT_NE(session->engine().activeSceneName(), "Menu");
+      if (session->engine().activeSceneName() == "Intro") {
+        ASSERT_NO_FATAL_FAILURE(Click("IntroSkipButton"));
+      }
+    } else {
+      // A background load, which also replaces the scene at the end of a frame.
+      session->engine().LoadSceneAsync("MurkelGameplay");
+    }
     for (int f = 0; f < 600 && session->engine().activeSceneName() != "MurkelGameplay"; ++f)
       ASSERT_NO_FATAL_FAILURE(Frames(1));
-    ASSERT_EQ(session->engine().activeSceneName(), "MurkelGameplay") << load->error();
+    ASSERT_EQ(session->engine().activeSceneName(), "MurkelGameplay");
     ASSERT_NO_FATAL_FAILURE(Frames(20));
   }
 }

@@ -1,5 +1,6 @@
 #include "app/Modules.h"
 
+#include "chores/ChoresModule.h"
 #include "core/CoreModule.h"
 #include "enemy/EnemyModule.h"
 #include "platform/audio/AudioModule.h"
@@ -23,6 +24,7 @@ void RegisterAllComponents() {
   RegisterNightComponents();
   RegisterEnemyComponents();
   RegisterPlayerComponents();
+  RegisterChoresComponents();
 }
 
 }  // namespace murkel

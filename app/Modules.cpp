@@ -9,6 +9,7 @@
 #include "platform/render/RenderModule.h"
 #include "platform/ui/UIModule.h"
 #include "player/PlayerModule.h"
+#include "progression/ProgressionModule.h"
 
 namespace murkel {
 
@@ -25,6 +26,7 @@ void RegisterAllComponents() {
   RegisterMenuComponents();
   RegisterEnemyComponents();
   RegisterPlayerComponents();
+  RegisterProgressionComponents();
   RegisterChoresComponents();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/render/RenderModule.h"
 #include "platform/ui/UIModule.h"
 #include "player/PlayerModule.h"
+#include "progression/ProgressionModule.h"
 
 namespace murkel {
 
@@ -24,6 +25,7 @@ void RegisterAllComponents() {
   RegisterMenuComponents();
   RegisterEnemyComponents();
   RegisterPlayerComponents();
+  RegisterProgressionComponents();
 }
 
 }  // namespace murkel

@@ -6,8 +6,10 @@
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderModule.h"
+#include "platform/services/DialogueRuntimeTrigger.h"
 #include "platform/ui/UIModule.h"
 #include "player/PlayerModule.h"
+#include "visitors/VisitorsModule.h"
 
 namespace murkel {
 
@@ -20,9 +22,11 @@ void RegisterAllComponents() {
   RegisterAudioComponents();
   RegisterRenderComponents();
   RegisterUIComponents();
+  RegisterDialogueComponents();
   RegisterNightComponents();
   RegisterEnemyComponents();
   RegisterPlayerComponents();
+  RegisterVisitorComponents();
 }
 
 }  // namespace murkel

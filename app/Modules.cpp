@@ -9,6 +9,7 @@
 #include "platform/services/DialogueRuntimeTrigger.h"
 #include "platform/ui/UIModule.h"
 #include "player/PlayerModule.h"
+#include "progression/ProgressionModule.h"
 #include "visitors/VisitorsModule.h"
 
 namespace murkel {
@@ -24,8 +25,10 @@ void RegisterAllComponents() {
   RegisterUIComponents();
   RegisterDialogueComponents();
   RegisterNightComponents();
+  RegisterMenuComponents();
   RegisterEnemyComponents();
   RegisterPlayerComponents();
+  RegisterProgressionComponents();
   RegisterVisitorComponents();
 }
 

@@ -1,5 +1,6 @@
 #include "app/Modules.h"
 
+#include "chores/ChoresModule.h"
 #include "core/CoreModule.h"
 #include "enemy/EnemyModule.h"
 #include "platform/audio/AudioModule.h"
@@ -29,6 +30,7 @@ void RegisterAllComponents() {
   RegisterEnemyComponents();
   RegisterPlayerComponents();
   RegisterProgressionComponents();
+  RegisterChoresComponents();
   RegisterVisitorComponents();
 }
 

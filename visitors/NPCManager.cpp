@@ -8,6 +8,8 @@
 #include "platform/services/DialogueRuntimeTrigger.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/services/Tweener.h"
+#include "chores/TaskManager.h"
+#include "chores/WaypointManager.h"
 #include "visitors/ConversationFlagsManager.h"
 
 namespace murkel {
@@ -27,20 +29,6 @@ constexpr double kBeforeTalkSeconds = 3;
 constexpr float kReturnSeconds = 0.35f;
 const Vec3 kWaitingPlace{1.25f, 0, 0};  // beside the door frame, out of sight through the door
 
-// Calls an operation of the scene's one manager of a type, through the binding scene events use:
-// a manager missing from the scene is skipped. False when there is none.
-bool CallManager(Scene& scene, std::string_view type, std::string_view operation) {
-  for (const auto& o : scene.objects()) {
-    if (!o->activeInHierarchy()) continue;
-    for (const auto& c : o->components())
-      if (c->typeName() == type) {
-        std::string error;
-        if (!InvokeOperation(*o, type, operation, {}, &error)) Log::Warning("NPCManager: " + error);
-        return true;
-      }
-  }
-  return false;
-}
 }  // namespace
 
 void NPCManager::Awake() {
@@ -124,8 +112,11 @@ Routine NPCManager::DeactivatePanelAfter() {
 }
 
 void NPCManager::ShowDoorMarker(bool shown) {
-  if (CallManager(scene(), "WaypointManager", shown ? "ShowDoorWaypoint" : "HideDoorWaypoint")) return;
-  if (GameObject* marker = doorMarker.Get()) marker->SetActive(shown);
+  if (!WaypointManager::instance) return;
+  if (shown)
+    WaypointManager::instance->ShowDoorWaypoint();
+  else
+    WaypointManager::instance->HideDoorWaypoint();
 }
 
 void NPCManager::LockForNight() {
@@ -139,7 +130,7 @@ void NPCManager::HandleTasks() {
     return;
   }
   Log::Info("HandleTasks: the night's chores are handed out");
-  if (!CallManager(scene(), "TaskManager", "StartTasks")) Log::Info("HandleTasks: there is no task manager in the scene");
+  if (TaskManager::instance) TaskManager::instance->StartTasks();
 }
 
 void NPCManager::ReturnNPCPosition() {
@@ -207,7 +198,6 @@ void NPCManager::Fields(FieldVisitor& v) {
   v("playerLookPosition", playerLookPosition);
   v("playerMoveToPosition", playerMoveToPosition);
   v("knockPanel", knockPanel);
-  v("doorMarker", doorMarker);
   v("isIdleNpc", isIdleNpc);
 }
 

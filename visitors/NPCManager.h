@@ -31,8 +31,6 @@ class NPCManager : public Component {
   ObjectRef playerMoveToPosition;
   Ref<Collider> doorCollider;  // this object's own, found when created
   ObjectRef knockPanel;
-  // Shown while a visitor knocks when the scene has no waypoint manager to show the door marker.
-  ObjectRef doorMarker;
   bool isIdleNpc = false;  // an idle visitor's conversation holds the chores back
 
   void HandleNPC();

@@ -81,8 +81,8 @@ TEST(NPCManagerTest, TheLastNightsVisitorComesOnlyAfterAllThreeGifts) {
     EXPECT_TRUE(w.visitors[1]->gameObject().activeSelf()) << "this path leaves the visitors as they are";
     EXPECT_FALSE(w.doorCollider->enabled()) << "nobody can answer the door";
     w.Run(10);
-    EXPECT_EQ(w.tasks->started, 1);
-    EXPECT_NEAR(w.tasks->lastAt - start, 9, 0.02);
+    EXPECT_EQ(w.TasksStarted(), 1);
+    EXPECT_NEAR(w.LastTasksAt() - start, 9, 0.02);
   }
 }
 
@@ -111,8 +111,8 @@ TEST(NPCManagerTest, AnUnansweredVisitorKnocksEightTimesAndLeavesAt49Seconds) {
   EXPECT_NEAR(markerTo, 49, 0.02);
   EXPECT_TRUE(w.Active().empty()) << "the visitor has left";
   EXPECT_FALSE(w.doorCollider->enabled());
-  EXPECT_EQ(w.tasks->started, 1);
-  EXPECT_NEAR(w.tasks->lastAt - start, 49, 0.02);
+  EXPECT_EQ(w.TasksStarted(), 1);
+  EXPECT_NEAR(w.LastTasksAt() - start, 49, 0.02);
 }
 
 TEST(NPCManagerTest, ANightWithoutAVisitorHandsOutTheChoresAfterNineSecondsUnlessAnIdleTalkHoldsThem) {
@@ -123,10 +123,10 @@ TEST(NPCManagerTest, ANightWithoutAVisitorHandsOutTheChoresAfterNineSecondsUnles
   w.manager->HandleNPC();
   EXPECT_TRUE(w.log->Contains("No NPC This Night"));
   w.Run(8.9);
-  EXPECT_EQ(w.tasks->started, 0);
+  EXPECT_EQ(w.TasksStarted(), 0);
   w.Run(0.2);
-  EXPECT_EQ(w.tasks->started, 1);
-  EXPECT_NEAR(w.tasks->lastAt - start, 9, 0.02);
+  EXPECT_EQ(w.TasksStarted(), 1);
+  EXPECT_NEAR(w.LastTasksAt() - start, 9, 0.02);
 
   // After an idle visitor's talk without TurnOffIdle, neither a quiet night nor a visitor who
   // leaves hands out the chores.
@@ -136,10 +136,10 @@ TEST(NPCManagerTest, ANightWithoutAVisitorHandsOutTheChoresAfterNineSecondsUnles
   w.SetNight(2);
   w.manager->HandleNPC();
   w.Run(50);
-  EXPECT_EQ(w.tasks->started, 1);
+  EXPECT_EQ(w.TasksStarted(), 1);
   w.manager->TurnOffIdle();
   w.manager->HandleTasks();
-  EXPECT_EQ(w.tasks->started, 2);
+  EXPECT_EQ(w.TasksStarted(), 2);
 }
 
 constexpr const char* kDoorTalk = R"({
@@ -187,7 +187,7 @@ TEST(NPCManagerTest, AnsweringBeforeTheFirstKnockSlidesTheVisitorInAndStartsItsC
   const std::vector<double> talk = TimesOf(*w.log, "Conversation started: Door", used);
   ASSERT_EQ(talk.size(), 1u);
   EXPECT_NEAR(talk[0], 5.32, 0.03);
-  EXPECT_EQ(w.tasks->started, 0) << "only the conversation's end hands out the chores";
+  EXPECT_EQ(w.TasksStarted(), 0) << "only the conversation's end hands out the chores";
   EXPECT_TRUE(runtime.isActive());
 }
 
@@ -215,13 +215,13 @@ TEST(NPCManagerTest, AnIdleVisitorHoldsTheChoresAndItsColliderUntilItsConversati
   EXPECT_TRUE(w.manager->isIdleNpc);
   EXPECT_FALSE(collider->enabled()) << "the collider found among the children is switched off";
   w.manager->HandleTasks();
-  EXPECT_EQ(w.tasks->started, 0);
+  EXPECT_EQ(w.TasksStarted(), 0);
   runtime.Continue();
   EXPECT_FALSE(runtime.isActive());
   EXPECT_TRUE(collider->enabled());
   EXPECT_FALSE(w.manager->isIdleNpc) << "the conversation's end event turned the hold off";
   w.manager->HandleTasks();
-  EXPECT_EQ(w.tasks->started, 1);
+  EXPECT_EQ(w.TasksStarted(), 1);
 }
 
 }  // namespace

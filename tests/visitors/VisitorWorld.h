@@ -1,8 +1,8 @@
 #pragma once
 // A small front door built in code: the visitor manager on its use target with a knock panel and
-// a door marker, door visitors under the door frame, the conversation flags and a stand-in task
-// manager that counts how often the night's chores were handed out. Tests step it at 1/60 s and
-// read the log as the player's would read.
+// the door marker of the waypoint manager, door visitors under the door frame, the conversation
+// flags and the task manager (whose "StartTasks" log lines count the hand-outs). Tests step it at
+// 1/60 s and read the log as the player's would read.
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,30 +13,34 @@
 #include "platform/physics/Collider.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/services/Tweener.h"
+#include "chores/TaskManager.h"
+#include "chores/WaypointManager.h"
 #include "tests/support/TempDir.h"
 #include "visitors/ConversationFlagsManager.h"
 #include "visitors/NPCManager.h"
 
 namespace murkel::test {
 
-// Answers to the name the chores use, so the manager's call finds it.
-struct StandInTaskManager : Component {
-  int started = 0;
-  double lastAt = -1;
-  void Operations(OperationBinder& b) override {
-    b("StartTasks", [this] {
-      ++started;
-      lastAt = engine().time.time;
-    });
-  }
-};
+// Points a reference field of a component, found by its name, at an object (a field the
+// component keeps to itself, set by scenes).
+inline void SetRefField(Component& c, std::string_view field, GameObject* target) {
+  struct Setter : FieldVisitor {
+    std::string_view field;
+    GameObject* target;
+    void Visit(std::string_view name, FieldSlot slot) override {
+      if (name == field && slot.ref) slot.ref->AssignObject(target);
+    }
+  } setter;
+  setter.field = field;
+  setter.target = target;
+  c.Fields(setter);
+}
 
 class VisitorWorld {
  public:
   static constexpr double kFrame = 1.0 / 60.0;
 
   explicit VisitorWorld(uint64_t seed = 1) : engine(Config(seed)), tweener(engine) {
-    ComponentType::Of<StandInTaskManager>().name = "TaskManager";
     store.Open(dir_.path());
     engine.Provide(&store);
     tweener.Install();
@@ -58,7 +62,10 @@ class VisitorWorld {
   void Build(const std::vector<int>& nights) {
     Scene& scene = engine.scene();
     scene.BeginBatch();
-    tasks = Object("Tasks").AddComponent<StandInTaskManager>();
+    Object("Tasks").AddComponent<TaskManager>();
+    marker = &Object("Door marker");
+    marker->SetActive(false);
+    SetRefField(*Object("Waypoints").AddComponent<WaypointManager>(), "doorWaypoint", marker);
     flagsObject = &Object("Flags");
     flags = flagsObject->AddComponent<ConversationFlagsManager>();
     GameObject& door = Object("Door use target");
@@ -67,10 +74,7 @@ class VisitorWorld {
     manager = door.AddComponent<NPCManager>();
     knockPanel = &Object("Knock panel");
     knockPanel->SetActive(false);
-    marker = &Object("Door marker");
-    marker->SetActive(false);
     manager->knockPanel = knockPanel;
-    manager->doorMarker = marker;
     GameObject& frame = Object("Door frame");
     for (size_t i = 0; i < nights.size(); ++i) {
       GameObject& v = Object("Visitor " + std::to_string(i), &frame.transform());
@@ -86,6 +90,18 @@ class VisitorWorld {
   void SetNight(int night) { store.SetInt("Night", night); }
   void Run(double seconds) { engine.RunFrames(static_cast<int64_t>(seconds / kFrame + 0.5), kFrame); }
   double now() const { return engine.time.time; }
+  // How often the night's chores were handed out, and when the last time was.
+  int TasksStarted() const {
+    int n = 0;
+    for (const LogEntry& e : log->entries) n += static_cast<int>(e.text == "StartTasks");
+    return n;
+  }
+  double LastTasksAt() const {
+    double at = -1;
+    for (const LogEntry& e : log->entries)
+      if (e.text == "StartTasks") at = e.gameTime;
+    return at;
+  }
   std::vector<NPCCharacter*> Active() const {
     std::vector<NPCCharacter*> shown;
     for (NPCCharacter* v : visitors)
@@ -98,7 +114,6 @@ class VisitorWorld {
   SettingsStore store;
   Tweener tweener;
   std::shared_ptr<CaptureSink> log;
-  StandInTaskManager* tasks = nullptr;
   GameObject* flagsObject = nullptr;
   ConversationFlagsManager* flags = nullptr;
   NPCManager* manager = nullptr;

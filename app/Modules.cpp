@@ -8,6 +8,7 @@
 #include "platform/render/RenderModule.h"
 #include "platform/ui/UIModule.h"
 #include "player/PlayerModule.h"
+#include "progression/ProgressionModule.h"
 
 namespace murkel {
 
@@ -21,8 +22,10 @@ void RegisterAllComponents() {
   RegisterRenderComponents();
   RegisterUIComponents();
   RegisterNightComponents();
+  RegisterMenuComponents();
   RegisterEnemyComponents();
   RegisterPlayerComponents();
+  RegisterProgressionComponents();
 }
 
 }  // namespace murkel

@@ -1,6 +1,7 @@
 #include "core/GameManagerNew.h"
 
 #include "core/DecimalText.h"
+#include "core/NightChores.h"
 #include "core/NightRewards.h"
 #include "core/RewardedAds.h"
 #include "core/SaveKeys.h"
@@ -220,7 +221,8 @@ void GameManagerNew::ResetCat() {
   int index = engine().random.Range(0, static_cast<int>(catSpawn.size()));
   if (GameObject* place = catSpawn[static_cast<size_t>(index)].Get())
     c->transform().SetPositionAndRotation(place->transform().position(), place->transform().rotation());
-  // The cat lies down to sleep here once it has its behaviour.
+  // The cat's behaviour lies down to sleep there, when the cat has one.
+  InvokeOperation(*c, "CatScript", "StartSleeping", {});
 }
 
 // --- the clock ---------------------------------------------------------------------------------
@@ -239,7 +241,7 @@ void GameManagerNew::UpdateHour() { SetLabel(hourText, HourLabel(elapsedNightTim
 // --- night end ---------------------------------------------------------------------------------
 
 void GameManagerNew::EndNight() {
-  // The chores are reset here once the task manager is in the game.
+  if (NightChores* chores = NightChores::Instance) chores->ResetAllPuzzles();
   isNightActive = false;
   currentNight += 1;
   pauseEndNight = true;
@@ -261,7 +263,7 @@ void GameManagerNew::EndNightFinisher() {
   StartNight();
   // The enemy stays paused until the night panel hides 6 s later.
   if (MurkelAI* enemy = enemyAI.Get()) enemy->PauseEnemy();
-  // The chore panel is hidden and the night's chores cleared here once the task manager is in the game.
+  if (NightChores* chores = NightChores::Instance) chores->HideAndClearTasks();
   WriteDifficultyUnlocks();
 }
 

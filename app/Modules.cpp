@@ -7,9 +7,11 @@
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderModule.h"
+#include "platform/services/DialogueRuntimeTrigger.h"
 #include "platform/ui/UIModule.h"
 #include "player/PlayerModule.h"
 #include "progression/ProgressionModule.h"
+#include "visitors/VisitorsModule.h"
 
 namespace murkel {
 
@@ -22,12 +24,14 @@ void RegisterAllComponents() {
   RegisterAudioComponents();
   RegisterRenderComponents();
   RegisterUIComponents();
+  RegisterDialogueComponents();
   RegisterNightComponents();
   RegisterMenuComponents();
   RegisterEnemyComponents();
   RegisterPlayerComponents();
   RegisterProgressionComponents();
   RegisterChoresComponents();
+  RegisterVisitorComponents();
 }
 
 }  // namespace murkel

@@ -189,6 +189,10 @@ void GameManagerNew::ContinueNightAfterDream() {
   // Before the tutorial is over the tutorial leads the night instead of a visitor.
   if (store && store->HasKey(SaveKeys::Tutorial)) {
     Log::Info("not in tutorial, calling npc");
+    if (GameObject* visitors = npcManager.Get(); visitors && !isGhost_) {
+      std::string error;
+      if (!InvokeOperation(*visitors, "NPCManager", "HandleNPC", {}, &error)) Log::Warning("GameManagerNew: " + error);
+    }
   }
   Log::Info("event sent :reached_night_" + std::to_string(currentNight));
   ResetCat();
@@ -387,6 +391,7 @@ void GameManagerNew::Fields(FieldVisitor& v) {
   v("catSpawn", catSpawn);
   v("cat", cat);
   v("ghostMessage", ghostMessage);
+  v("npcManager", npcManager);
   v("debugmode", debugmode);
   v("mainCamera", mainCamera);
   v("jumpscareCamera", jumpscareCamera);

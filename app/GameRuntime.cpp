@@ -12,6 +12,7 @@
 #include "platform/render/LightmapCoord.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/services/RatePrompt.h"
+#include "platform/services/LocalAdNetwork.h"
 #include "platform/services/Services.h"
 #include "platform/ui/UISystem.h"
 
@@ -29,8 +30,9 @@ int DeviceMemoryMB() {
 // The systems join the engine in the order their phases must run within a frame step: physics
 // before navigation, visibility before the UI.
 struct GameRuntime::Systems {
-  explicit Systems(Engine& e) : services(e), physics(e), navigation(e), render(e), ui(e) {}
+  explicit Systems(Engine& e) : services(e), ads(e), physics(e), navigation(e), render(e), ui(e) {}
   PlatformServices services;
+  LocalAdNetwork ads;
   RatePrompt ratePrompt;
   PhysicsWorld physics;
   NavSystem navigation;
@@ -80,6 +82,12 @@ bool GameRuntime::Start(std::string& error) {
     error = report.translationErrors;
     return false;
   }
+  // Advertisements come from our own network; no request leaves the machine.
+  LocalAdSettings adSettings;
+  const std::string adsPath = options_.adsConfig.empty() ? ContentPath("ads/network.json") : options_.adsConfig;
+  if (!LocalAdSettings::Load(adsPath, adSettings, error)) return false;
+  systems_->ads.Configure(adSettings);
+  systems_->ads.Install();
   if (options_.soundDevice) {
     systems_->audio = AudioSystem::CreateDefault();
   } else {

@@ -1,5 +1,6 @@
 #include "app/Modules.h"
 
+#include "ads/AdsModule.h"
 #include "core/CoreModule.h"
 #include "enemy/EnemyModule.h"
 #include "platform/audio/AudioModule.h"
@@ -26,6 +27,7 @@ void RegisterAllComponents() {
   RegisterEnemyComponents();
   RegisterPlayerComponents();
   RegisterProgressionComponents();
+  RegisterAdsComponents();
 }
 
 }  // namespace murkel

@@ -11,6 +11,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/LightmapCoord.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/services/DialogueRuntime.h"
 #include "platform/services/RatePrompt.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/services/Services.h"
@@ -30,8 +31,9 @@ int DeviceMemoryMB() {
 // The systems join the engine in the order their phases must run within a frame step: physics
 // before navigation, visibility before the UI.
 struct GameRuntime::Systems {
-  explicit Systems(Engine& e) : services(e), ads(e), physics(e), navigation(e), render(e), ui(e) {}
+  explicit Systems(Engine& e) : services(e), dialogue(e), ads(e), physics(e), navigation(e), render(e), ui(e) {}
   PlatformServices services;
+  DialogueRuntime dialogue;
   LocalAdNetwork ads;
   RatePrompt ratePrompt;
   PhysicsWorld physics;
@@ -82,6 +84,9 @@ bool GameRuntime::Start(std::string& error) {
     error = report.translationErrors;
     return false;
   }
+  // A broken dialogue database stops the game here, never in the middle of a conversation.
+  if (!systems_->dialogue.Load(ContentPath("dialogue"), &systems_->services.localizer, error)) return false;
+  engine_->Provide<DialogueRuntime>(&systems_->dialogue);
   // Advertisements come from our own network; no request leaves the machine.
   LocalAdSettings adSettings;
   const std::string adsPath = options_.adsConfig.empty() ? ContentPath("ads/network.json") : options_.adsConfig;

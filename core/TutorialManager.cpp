@@ -86,6 +86,7 @@ void TutorialManager::HandToVisitor() {
     Log::Info("Tutorial: no visitor manager in the scene, the night goes on without a visitor");
     return;
   }
+  Log::Info("Tutorial: the visitor manager takes the night");
   std::string error;
   if (!InvokeOperation(*visitors, "NPCManager", "HandleNPC", EventArg{}, &error))
     Log::Warning("Tutorial: the visitor manager could not take the night: " + error);

@@ -105,8 +105,8 @@ TEST(Tutorial, FreshSaveLearnsToLookAndWalkBeforeTheNightRuns) {
   EXPECT_FALSE(w.night().inTutorial);
   EXPECT_EQ(w.store().GetInt(SaveKeys::Tutorial), 1);
   EXPECT_GT(w.store().pendingChanges(), 0u) << "not flushed: a crash now plays the tutorial again";
-  EXPECT_TRUE(log->Contains("Tutorial: no visitor manager in the scene, the night goes on without a visitor") ||
-              log->Contains("HandleNPC"));
+  EXPECT_TRUE(log->Contains("Tutorial: the visitor manager takes the night"));
+  EXPECT_FALSE(log->Contains("not in tutorial, calling npc")) << "the night start left the visitor to the tutorial";
   w.Run(1);
   EXPECT_GT(w.night().elapsedNightTime, 0.5f) << "the clock runs again";
   w.Run(4.1);

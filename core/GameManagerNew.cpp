@@ -6,6 +6,7 @@
 #include "core/NightRewards.h"
 #include "core/RewardedAds.h"
 #include "core/SaveKeys.h"
+#include "core/StoredNight.h"
 #include "enemy/MurkelAI.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -90,7 +91,7 @@ void GameManagerNew::OnDestroy() {
 
 void GameManagerNew::GetCurrentNight() {
   auto* store = engine().Get<SettingsStore>();
-  currentNight = store ? store->GetInt(SaveKeys::MaxReachedNight, 1) : 1;
+  currentNight = store ? ReadStoredNight(*store, SaveKeys::MaxReachedNight) : 1;
   currentNightGroup = (currentNight - 1) / 10 + 1;
   // The menu may have lowered the night to play; the highest night reached is never lowered here.
   if (store && store->GetInt(SaveKeys::SavedMaxNight, 1) < currentNight)

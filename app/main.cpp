@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
   app.add_option("--log-file", headless.logFile, "Write the log to this file");
   app.add_option("--script", headless.script, "Play a script of timed inputs")->check(CLI::ExistingFile);
   app.add_flag("--quiet", headless.quiet, "Do not print the log");
+  app.add_option("--state-hash-every", headless.stateHashEvery,
+                 "Log a hash of the world's state every N frames, for replay checks")
+      ->check(CLI::PositiveNumber);
   app.add_flag("--bench-night", headless.benchNight, "Play one night headless and print what a frame costs");
   // The window, and the screenshot command that renders a scene headless into a PNG.
   std::string screenshot;

@@ -1,14 +1,18 @@
 #include "app/Modules.h"
 
+#include "ads/AdsModule.h"
+#include "chores/ChoresModule.h"
 #include "core/CoreModule.h"
 #include "enemy/EnemyModule.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderModule.h"
+#include "platform/services/DialogueRuntimeTrigger.h"
 #include "platform/ui/UIModule.h"
 #include "player/PlayerModule.h"
 #include "progression/ProgressionModule.h"
+#include "visitors/VisitorsModule.h"
 
 namespace murkel {
 
@@ -21,11 +25,15 @@ void RegisterAllComponents() {
   RegisterAudioComponents();
   RegisterRenderComponents();
   RegisterUIComponents();
+  RegisterDialogueComponents();
   RegisterNightComponents();
   RegisterMenuComponents();
   RegisterEnemyComponents();
   RegisterPlayerComponents();
   RegisterProgressionComponents();
+  RegisterAdsComponents();
+  RegisterChoresComponents();
+  RegisterVisitorComponents();
 }
 
 }  // namespace murkel

@@ -1,9 +1,12 @@
 #include "core/GameManagerNew.h"
 
 #include "core/DecimalText.h"
+#include "core/InterstitialAds.h"
+#include "core/NightChores.h"
 #include "core/NightRewards.h"
 #include "core/RewardedAds.h"
 #include "core/SaveKeys.h"
+#include "core/StoredNight.h"
 #include "enemy/MurkelAI.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -88,7 +91,7 @@ void GameManagerNew::OnDestroy() {
 
 void GameManagerNew::GetCurrentNight() {
   auto* store = engine().Get<SettingsStore>();
-  currentNight = store ? store->GetInt(SaveKeys::MaxReachedNight, 1) : 1;
+  currentNight = store ? ReadStoredNight(*store, SaveKeys::MaxReachedNight) : 1;
   currentNightGroup = (currentNight - 1) / 10 + 1;
   // The menu may have lowered the night to play; the highest night reached is never lowered here.
   if (store && store->GetInt(SaveKeys::SavedMaxNight, 1) < currentNight)
@@ -117,7 +120,7 @@ Routine GameManagerNew::GhostRoutine() {
     SetShown(ghostMessage, true);
     co_await WaitForSeconds(kGhostMessageSeconds);
     SetShown(ghostMessage, false);
-    // The advertising manager's interstitial request goes here once it is in the game.
+    if (InterstitialAds* ads = InterstitialAds::Instance) ads->OnShow_Interstitial();
   }
 }
 
@@ -158,8 +161,9 @@ void GameManagerNew::StartNight() {
   carTravel = false;
   // Never cancelled: two night starts within 6 s each hide the panel at their own time.
   StartRoutine(HideNightPanelRoutine());
-  // The interstitial request and the dream manager's question come here once they are in the
-  // game; a dream night stops the start until the dream hands the night back.
+  if (InterstitialAds* ads = InterstitialAds::Instance) ads->OnShow_Interstitial();
+  // The dream manager's question comes here once it is in the game; a dream night stops the
+  // start until the dream hands the night back.
   ContinueNightAfterDream();
 }
 
@@ -188,6 +192,10 @@ void GameManagerNew::ContinueNightAfterDream() {
   // Before the tutorial is over the tutorial leads the night instead of a visitor.
   if (store && store->HasKey(SaveKeys::Tutorial)) {
     Log::Info("not in tutorial, calling npc");
+    if (GameObject* visitors = npcManager.Get(); visitors && !isGhost_) {
+      std::string error;
+      if (!InvokeOperation(*visitors, "NPCManager", "HandleNPC", {}, &error)) Log::Warning("GameManagerNew: " + error);
+    }
   }
   Log::Info("event sent :reached_night_" + std::to_string(currentNight));
   ResetCat();
@@ -220,7 +228,8 @@ void GameManagerNew::ResetCat() {
   int index = engine().random.Range(0, static_cast<int>(catSpawn.size()));
   if (GameObject* place = catSpawn[static_cast<size_t>(index)].Get())
     c->transform().SetPositionAndRotation(place->transform().position(), place->transform().rotation());
-  // The cat lies down to sleep here once it has its behaviour.
+  // The cat's behaviour lies down to sleep there, when the cat has one.
+  InvokeOperation(*c, "CatScript", "StartSleeping", {});
 }
 
 // --- the clock ---------------------------------------------------------------------------------
@@ -239,7 +248,7 @@ void GameManagerNew::UpdateHour() { SetLabel(hourText, HourLabel(elapsedNightTim
 // --- night end ---------------------------------------------------------------------------------
 
 void GameManagerNew::EndNight() {
-  // The chores are reset here once the task manager is in the game.
+  if (NightChores* chores = NightChores::Instance) chores->ResetAllPuzzles();
   isNightActive = false;
   currentNight += 1;
   pauseEndNight = true;
@@ -261,7 +270,7 @@ void GameManagerNew::EndNightFinisher() {
   StartNight();
   // The enemy stays paused until the night panel hides 6 s later.
   if (MurkelAI* enemy = enemyAI.Get()) enemy->PauseEnemy();
-  // The chore panel is hidden and the night's chores cleared here once the task manager is in the game.
+  if (NightChores* chores = NightChores::Instance) chores->HideAndClearTasks();
   WriteDifficultyUnlocks();
 }
 
@@ -348,6 +357,7 @@ void GameManagerNew::RevivePlayer() {
 }
 
 void GameManagerNew::ReviveReward() {
+  Log::Info("Reviving the player");
   engine().time.timeScale = 1;
   StartRoutine(ReviveRoutine());
 }
@@ -385,6 +395,7 @@ void GameManagerNew::Fields(FieldVisitor& v) {
   v("catSpawn", catSpawn);
   v("cat", cat);
   v("ghostMessage", ghostMessage);
+  v("npcManager", npcManager);
   v("debugmode", debugmode);
   v("mainCamera", mainCamera);
   v("jumpscareCamera", jumpscareCamera);

@@ -8,6 +8,7 @@
 #include "platform/render/RenderModule.h"
 #include "platform/ui/UIModule.h"
 #include "player/PlayerModule.h"
+#include "world/WorldModule.h"
 
 namespace murkel {
 
@@ -23,6 +24,7 @@ void RegisterAllComponents() {
   RegisterNightComponents();
   RegisterEnemyComponents();
   RegisterPlayerComponents();
+  RegisterWorldComponents();
 }
 
 }  // namespace murkel

@@ -1,6 +1,9 @@
 #include "app/GameRuntime.h"
 
 #include "app/Modules.h"
+
+#include <unistd.h>
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavSystem.h"
@@ -8,16 +11,27 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/LightmapCoord.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/services/RatePrompt.h"
 #include "platform/services/Services.h"
 #include "platform/ui/UISystem.h"
 
 namespace murkel {
+
+namespace {
+// The machine's physical memory, as a phone reports its system memory size.
+int DeviceMemoryMB() {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0) return 0;
+  return static_cast<int>(static_cast<long long>(pages) * pageSize / (1024 * 1024));
+}
+}  // namespace
 
 // The systems join the engine in the order their phases must run within a frame step: physics
 // before navigation, visibility before the UI.
 struct GameRuntime::Systems {
   explicit Systems(Engine& e) : services(e), physics(e), navigation(e), render(e), ui(e) {}
   PlatformServices services;
+  RatePrompt ratePrompt;
   PhysicsWorld physics;
   NavSystem navigation;
   RenderWorld render;
@@ -59,6 +73,9 @@ bool GameRuntime::Start(std::string& error) {
   auto report = systems_->services.Install(*engine_, dataDir, ContentPath("i18n"));
   if (!report.settings.message.empty()) startupNotice_ = report.settings.message;
   savePersistent_ = report.settings.persistent();
+  systems_->ratePrompt.UseDataDirectory(dataDir);
+  engine_->Provide(&systems_->ratePrompt);
+  if (int memory = DeviceMemoryMB(); memory > 0) engine_->systemMemoryMB = memory;
   if (!report.translationsOk) {
     error = report.translationErrors;
     return false;

@@ -8,7 +8,7 @@
 namespace murkel {
 
 struct HeadlessOptions {
-  std::string scene = "MurkelGameplay";
+  std::string scene = "Startup";  // the game opens on its start-up scene
   std::optional<double> seconds;
   std::optional<int64_t> frames;
   double dt = 1.0 / 60.0;

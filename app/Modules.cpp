@@ -22,6 +22,7 @@ void RegisterAllComponents() {
   RegisterRenderComponents();
   RegisterUIComponents();
   RegisterNightComponents();
+  RegisterMenuComponents();
   RegisterEnemyComponents();
   RegisterPlayerComponents();
   RegisterWorldComponents();

@@ -2,9 +2,21 @@
 
 #include "core/DifficultySystem.h"
 #include "core/EnabledDiff.h"
+#include "core/GameManager.h"
 #include "core/GameManagerNew.h"
+#include "core/IntroCutscene.h"
 #include "core/KillTrigger.h"
+#include "core/LanguageDropdown.h"
+#include "core/LoadGameplay.h"
+#include "core/LoadMenu.h"
+#include "core/LoadingSkip.h"
 #include "core/LocalizedLabel.h"
+#include "core/MemoryChecker.h"
+#include "core/Menu.h"
+#include "core/NightButton.h"
+#include "core/NightManager.h"
+#include "core/PanelSwitch.h"
+#include "core/QualityDropdown.h"
 #include "platform/scene_io/ComponentRegistry.h"
 
 namespace murkel {
@@ -16,6 +28,22 @@ void RegisterNightComponents() {
   registry.Add<EnabledDiff>("EnabledDiff");
   registry.Add<KillTrigger>("KillTrigger");
   registry.Add<LocalizedLabel>("LocalizedLabel");
+}
+
+void RegisterMenuComponents() {
+  auto& registry = ComponentRegistry::Global();
+  registry.Add<LoadMenu>("LoadMenu");
+  registry.Add<Menu>("Menu");
+  registry.Add<NightManager>("NightManager");
+  registry.Add<NightButton>("NightButton");
+  registry.Add<LoadingSkip>("LoadingSkip");
+  registry.Add<LoadGameplay>("LoadGameplay");
+  registry.Add<MemoryChecker>("MemoryChecker");
+  registry.Add<QualityDropdown>("QualityDropdown");
+  registry.Add<LanguageDropdown>("LanguageDropdown");
+  registry.Add<GameManager>("GameManager");
+  registry.Add<IntroCutscene>("IntroCutscene");
+  registry.Add<PanelSwitch>("PanelSwitch");
 }
 
 }  // namespace murkel

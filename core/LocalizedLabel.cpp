@@ -7,7 +7,7 @@
 
 namespace murkel {
 
-void LocalizedLabel::OnEnable() {
+void LocalizedLabel::Refresh() {
   const Localizer* localizer = engine().Get<Localizer>();
   Text* text = gameObject().GetComponent<Text>();
   if (!localizer || !text || termKey.empty()) return;

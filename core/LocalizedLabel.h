@@ -12,7 +12,9 @@ class LocalizedLabel : public Component {
  public:
   std::string termKey;
 
-  void OnEnable() override;
+  // Shows the translation in the current language now.
+  void Refresh();
+  void OnEnable() override { Refresh(); }
   void Fields(FieldVisitor& v) override;
 };
 

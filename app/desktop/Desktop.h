@@ -8,7 +8,7 @@
 namespace murkel {
 
 struct WindowOptions {
-  std::string scene = "MurkelGameplay";
+  std::string scene = "Startup";  // the game opens on its start-up scene
   uint64_t seed = 0;          // 0: from the clock
   std::string dataDir;
   std::string script;

@@ -6,7 +6,6 @@
 #include "app/desktop/FieldPeek.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneEvent.h"
-#include "platform/render/gles/GlesRenderer.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UISystem.h"
 
@@ -73,8 +72,8 @@ InputField* FocusedField(Engine& engine) {
 
 }  // namespace
 
-DesktopInput::DesktopInput(Engine& engine, TouchInput& input, UISystem* ui, GlesRenderer* renderer)
-    : engine_(&engine), input_(&input), ui_(ui), renderer_(renderer) {
+DesktopInput::DesktopInput(Engine& engine, TouchInput& input, UISystem* ui)
+    : engine_(&engine), input_(&input), ui_(ui) {
   input_->AddSource(this);
   input_->onCursorChanged = [this](bool visible, CursorLockMode mode) { ApplyCursor(visible, mode); };
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -158,7 +157,10 @@ bool DesktopInput::UiTakes(const Vec2& p) {
 void DesktopInput::PointerPress(float x, float y) {
   if (!ui_) return;
   Vec2 p = ToScreen(x, y);
-  if (renderer_ && renderer_->PressDropdownList(*ui_, p)) return;
+  if (ui_->openDropdown()) {  // the open list takes the press
+    ui_->PressAt(p);
+    return;
+  }
   for (InputField* f : engine_->scene().FindObjectsOfType<InputField>())
     if (f->isFocused()) f->EndEdit();
   UISystem::Hit hit = ui_->PressAt(p);
@@ -215,9 +217,7 @@ bool DesktopInput::HandleEvent(const SDL_Event& e) {
       Vec2 p = ToScreen(e.tfinger.x * static_cast<float>(windowW_), e.tfinger.y * static_cast<float>(windowH_));
       Finger f;
       f.origin = f.last = p;
-      if (ui_ && renderer_ && renderer_->PressDropdownList(*ui_, p)) {
-        f.role = Finger::Role::Ui;
-      } else if (UiTakes(p)) {
+      if (ui_ && (ui_->openDropdown() || UiTakes(p))) {
         f.role = Finger::Role::Ui;
         ui_->PressAt(p);
       } else {

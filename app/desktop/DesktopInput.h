@@ -17,12 +17,11 @@
 namespace murkel {
 
 class Engine;
-class GlesRenderer;
 class UISystem;
 
 class DesktopInput : public InputSource {
  public:
-  DesktopInput(Engine& engine, TouchInput& input, UISystem* ui, GlesRenderer* renderer);
+  DesktopInput(Engine& engine, TouchInput& input, UISystem* ui);
   ~DesktopInput() override;
 
   // Window pixels to drawable pixels (high-density displays) and the drawable's height.
@@ -51,7 +50,6 @@ class DesktopInput : public InputSource {
   Engine* engine_;
   TouchInput* input_;
   UISystem* ui_;
-  GlesRenderer* renderer_;
   std::bitset<kKeyCount> held_, tapped_, sinceSample_;
   Vec2 pointerDelta_{0};
   Ref<Slider> dragging_;  // a slider follows the held mouse button

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/GameRuntime.h"
-#include "platform/render/gles/GlesRenderer.h"
+#include "platform/gles/GlesRenderer.h"
 
 namespace murkel {
 

@@ -13,7 +13,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
-#include "platform/render/gles/GlesRenderer.h"
+#include "platform/gles/GlesRenderer.h"
 #include "platform/services/TouchInput.h"
 
 #if MURKEL_OVERLAY_GAME_STATE

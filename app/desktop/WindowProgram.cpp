@@ -62,7 +62,7 @@ int RunWindow(const WindowOptions& options) {
       std::fprintf(stderr, "murkel: %s\n", error.c_str());
       return 1;
     }
-    DesktopInput input(session.engine(), *session.input(), session.ui(), &session.renderer());
+    DesktopInput input(session.engine(), *session.input(), session.ui());
     DevOverlay overlay;
     if (!overlay.Init(window.window(), window.context(), error)) Log::Warning("window: " + error);
     overlay.visible = options.overlay;

@@ -128,8 +128,9 @@ class Engine {
 
   // Application facts the game may ask for.
   std::string applicationVersion = "0.1.0";
-  int systemMemoryMB = 4096;
+  int systemMemoryMB = 4096;  // the device's memory; the game runtime reads the real figure
   int qualityLevel = 2;
+  std::vector<std::string> qualityLevelNames{"Low", "Medium", "High"};
 
  private:
   void FinishPendingLoad();

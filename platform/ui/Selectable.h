@@ -86,9 +86,11 @@ class Dropdown : public Selectable {
   void ClearOptions();
   void AddOptions(const std::vector<std::string>& more);
   void RefreshShownValue();
-  // A press opens the list (or closes it again); the window's list rows call SetValue.
+  // A press opens the list (or closes it again); while it is open, the UI system gives presses
+  // on its rows to SetValue and closes it on any other press (see DropdownList).
   bool isExpanded() const { return expanded_; }
   void OnPointerClick(const Vec2&) override { expanded_ = !expanded_; }
+  void Close() { expanded_ = false; }
 
   void Awake() override;
   void Fields(FieldVisitor& v) override;

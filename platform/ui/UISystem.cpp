@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DropdownList.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -121,7 +122,23 @@ UISystem::Hit UISystem::Raycast(const Vec2& screenPoint) {
   return hit;
 }
 
+Dropdown* UISystem::openDropdown() const {
+  for (Dropdown* d : engine_->scene().FindObjectsOfType<Dropdown>())
+    if (d->isExpanded() && d->isActiveAndEnabled()) return d;
+  return nullptr;
+}
+
 UISystem::Hit UISystem::PressAt(const Vec2& screenPoint) {
+  if (Dropdown* open = openDropdown()) {
+    Hit hit;
+    hit.selectable = open;
+    hit.pressed = true;
+    if (int row = DropdownList::For(*open).RowAt(screenPoint); row >= 0)
+      open->SetValue(row);
+    else
+      open->Close();
+    return hit;
+  }
   Hit hit = Raycast(screenPoint);
   if (!hit.selectable) return hit;
   std::string why = hit.selectable->WhyNotInteractable();

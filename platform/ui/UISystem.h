@@ -13,6 +13,7 @@
 namespace murkel {
 
 class Canvas;
+class Dropdown;
 class Graphic;
 class Selectable;
 class Transform;
@@ -35,8 +36,11 @@ class UISystem : public EngineSystem {
   };
   // The top-most target under the point and its selectable, without pressing.
   Hit Raycast(const Vec2& screenPoint);
-  // A pointer press at the point.
+  // A pointer press at the point. While a drop-down's list is open the press belongs to it: a
+  // row picks that option, anywhere else closes the list.
   Hit PressAt(const Vec2& screenPoint);
+  // The drop-down whose list is open, if any.
+  Dropdown* openDropdown() const;
   // Presses the button on `object` as a player would (scripts, tests): false, with the reason
   // in the log, when it is inactive, not interactable, under a group that is not interactable or
   // lets hits through, or clipped away by a mask.

@@ -20,6 +20,7 @@
 #include "platform/services/SettingsStore.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 #include "tests/support/TempDir.h"
 
 namespace murkel::test {
@@ -186,6 +187,7 @@ TEST_F(NightScene, RestartReadsTheNightBackFromTheSave) {
 
 TEST_F(NightScene, MenuDifficultyScreenStoresTheChoice) {
   Prefs({"set", "MadnessUnlocked", "1"});
+  Prefs({"set", "PlayedOnce", "1"});  // the menu offers the difficulty screen after a first night
   RuntimeOptions options;
   options.dataDir = dir_;
   runtime_ = std::make_unique<GameRuntime>(options);
@@ -193,6 +195,9 @@ TEST_F(NightScene, MenuDifficultyScreenStoresTheChoice) {
   ASSERT_TRUE(runtime_->Start(error)) << error;
   ASSERT_TRUE(runtime_->LoadFirstScene("Menu", error)) << error;
   Engine& engine = runtime_->engine();
+  engine.Frame(1.0 / 60.0);
+  EXPECT_EQ(runtime_->settings().GetInt(SaveKeys::DifficultyUnlocked), 0) << "not opened yet";
+  ASSERT_TRUE(runtime_->ui().PressButton(*engine.scene().FindById("DifficultyButton")));
   engine.Frame(1.0 / 60.0);
   auto* screen = engine.scene().FindObjectOfType<DifficultySystem>();
   ASSERT_NE(screen, nullptr);

@@ -37,7 +37,7 @@ class DesktopInputTest : public ::testing::Test {
     rt.sizeDelta = {100, 100};
     button->AddComponent<Image>();
     button->AddComponent<Button>()->onClick.AddListener([this] { ++presses; });
-    desktop = std::make_unique<DesktopInput>(engine, input, &ui, nullptr);
+    desktop = std::make_unique<DesktopInput>(engine, input, &ui);
     desktop->SetScreen(800, 600, 800, 600);
     engine.Frame(1.0 / 60);
   }

@@ -7,8 +7,8 @@
 #include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/gles/FontAtlas.h"
-#include "platform/render/gles/TextLayout.h"
+#include "platform/gles/FontAtlas.h"
+#include "platform/gles/TextLayout.h"
 #include "platform/ui/Text.h"
 
 namespace murkel {

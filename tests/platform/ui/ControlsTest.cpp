@@ -1,4 +1,5 @@
 #include "platform/core/SceneEvent.h"
+#include "platform/ui/DropdownList.h"
 #include "platform/ui/Text.h"
 #include "tests/platform/ui/UIFixture.h"
 
@@ -66,6 +67,42 @@ TEST_F(UIControls, DropdownClampsShowsAndReportsTheChoice) {
   ASSERT_TRUE(InvokeOperation(go, "Dropdown", "SetValue", 1, &error)) << error;
   EXPECT_EQ(d->value(), 1);
   EXPECT_FALSE(d->isExpanded()) << "choosing closes the list";
+}
+
+// The open list belongs to the UI, so a headless press picks a row exactly as the window's would.
+TEST_F(UIControls, OpenDropdownListTakesPressesHeadless) {
+  int under = 0;
+  MakeButton("Under", nullptr, {500, 420}, {200, 40}, &under);  // where the list's second row opens
+  GameObject& go = Element("Quality", nullptr, {500, 500}, {200, 40});  // 480..520
+  go.AddComponent<Image>();
+  auto* d = go.AddComponent<Dropdown>();
+  d->AddOptions({"Low", "Medium", "High"});
+  std::vector<int> seen;
+  d->onValueChanged.AddListener([&] { seen.push_back(d->value()); });
+
+  ASSERT_TRUE(ui.PressAt({500, 500}).pressed);
+  ASSERT_EQ(ui.openDropdown(), d);
+  UISystem::Hit hit = ui.PressAt({500, 425});  // rows: 440..480, 400..440, 360..400
+  EXPECT_TRUE(hit.pressed);
+  EXPECT_EQ(hit.selectable, d);
+  EXPECT_EQ(d->value(), 1);
+  EXPECT_EQ(under, 0) << "the button beneath the open list must not take the press";
+  EXPECT_EQ(ui.openDropdown(), nullptr);
+
+  ui.PressAt({500, 500});
+  ui.PressAt({900, 900});  // outside the list: closes it, picks nothing
+  EXPECT_EQ(ui.openDropdown(), nullptr);
+  EXPECT_EQ(seen, (std::vector<int>{1}));
+  ui.PressAt({500, 425});
+  EXPECT_EQ(under, 1) << "once closed, the button is reachable again";
+
+  // Near the bottom edge the list opens upwards.
+  RectTransform::Of(go).anchoredPosition = {500, 30};  // 10..50
+  DropdownList up = DropdownList::For(*d);
+  EXPECT_FLOAT_EQ(up.panel.y, 50);
+  EXPECT_EQ(up.RowAt({500, 165}), 0);
+  EXPECT_EQ(up.RowAt({500, 55}), 2);
+  EXPECT_EQ(up.RowAt({500, 30}), -1);
 }
 
 TEST_F(UIControls, InputFieldFiltersByContentTypeAndLimit) {

@@ -1,4 +1,4 @@
-#include "platform/render/gles/TextLayout.h"
+#include "platform/gles/TextLayout.h"
 
 #include <algorithm>
 

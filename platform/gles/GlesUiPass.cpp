@@ -6,8 +6,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/gles/GlesImpl.h"
+#include "platform/gles/GlesImpl.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DropdownList.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -54,27 +55,6 @@ void Quad(std::vector<UiVertex>& out, Vec2 a, Vec2 b, Vec2 uvA, Vec2 uvB, const 
                    {b.x, b.y, uvB.x, uvB.y, r, g, bl, al},
                    {b.x, a.y, uvB.x, uvA.y, r, g, bl, al}};
   for (int i : {0, 1, 2, 2, 3, 0}) out.push_back(v[i]);
-}
-
-// Rows of an open drop-down list: below the drop-down, one row per option, in screen pixels.
-struct ListGeometry {
-  UIRect panel;
-  float rowHeight = 0;
-  float scale = 1;
-};
-
-ListGeometry ListFor(Dropdown& d) {
-  UIRect r = d.rectTransform().screenRect();
-  ListGeometry g;
-  g.rowHeight = r.height;
-  float h = g.rowHeight * static_cast<float>(std::max<size_t>(d.options.size(), 1));
-  g.panel = {r.x, r.y - h, r.width, h};
-  if (g.panel.y < 0) g.panel.y = r.yMax();  // no room below: open upwards
-  UIRect local;
-  RectTransform::Frame frame;
-  d.rectTransform().Resolve(local, frame);
-  g.scale = frame.scale.y;
-  return g;
 }
 
 }  // namespace
@@ -188,14 +168,12 @@ void GlesRenderer::Impl::DrawUi(UISystem& ui, int w, int h, RenderStats& stats) 
 
   // Open drop-down lists lie over everything else.
   for (Dropdown* dd : openLists) {
-    ListGeometry geo = ListFor(*dd);
+    DropdownList geo = DropdownList::For(*dd);
     size_t first = uiVertices.size();
     Quad(uiVertices, geo.panel.min(), geo.panel.max(), {0, 0}, {1, 1}, Color{0.08f, 0.08f, 0.1f, 0.96f});
-    for (size_t i = 0; i < dd->options.size(); ++i) {
-      float top = geo.panel.yMax() - geo.rowHeight * static_cast<float>(i);
-      if (static_cast<int>(i) == dd->value())
-        Quad(uiVertices, {geo.panel.x, top - geo.rowHeight}, {geo.panel.xMax(), top}, {0, 0}, {1, 1},
-             Color{0.25f, 0.25f, 0.3f, 1});
+    if (dd->value() >= 0 && static_cast<size_t>(dd->value()) < dd->options.size()) {
+      UIRect row = geo.Row(static_cast<size_t>(dd->value()));
+      Quad(uiVertices, row.min(), row.max(), {0, 0}, {1, 1}, Color{0.25f, 0.25f, 0.3f, 1});
     }
     addBatch(whiteTexture, false, false, {}, first);
     first = uiVertices.size();
@@ -247,22 +225,6 @@ void GlesRenderer::Impl::DrawUi(UISystem& ui, int w, int h, RenderStats& stats) 
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
-}
-
-bool GlesRenderer::PressDropdownList(UISystem& ui, const Vec2& screenPoint) {
-  for (Dropdown* dd : ui.engine().scene().FindObjectsOfType<Dropdown>()) {
-    if (!dd->isExpanded()) continue;
-    ListGeometry geo = ListFor(*dd);
-    if (geo.panel.Contains(screenPoint) && geo.rowHeight > 0) {
-      int row = static_cast<int>((geo.panel.yMax() - screenPoint.y) / geo.rowHeight);
-      dd->SetValue(std::clamp(row, 0, static_cast<int>(dd->options.size()) - 1));
-    } else {
-      dd->OnPointerClick(screenPoint);  // a press outside closes the list
-      if (dd->rectTransform().screenRect().Contains(screenPoint)) return true;
-    }
-    return true;
-  }
-  return false;
 }
 
 }  // namespace murkel

@@ -1,6 +1,6 @@
 #pragma once
 // The GL side of the ES 3.0 renderer: programs, GPU copies of meshes and textures, and the state
-// of the 3D and UI passes. Private to platform/render/gles.
+// of the 3D and UI passes. Private to platform/gles.
 #include <GLES3/gl3.h>
 
 #include <memory>
@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/gles/FontAtlas.h"
-#include "platform/render/gles/GlesRenderer.h"
-#include "platform/render/gles/TextLayout.h"
+#include "platform/gles/FontAtlas.h"
+#include "platform/gles/GlesRenderer.h"
+#include "platform/gles/TextLayout.h"
 
 namespace murkel {
 

@@ -1,4 +1,4 @@
-#include "platform/render/gles/FontAtlas.h"
+#include "platform/gles/FontAtlas.h"
 
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>

@@ -1,4 +1,4 @@
-#include "platform/render/gles/GlesRenderer.h"
+#include "platform/gles/GlesRenderer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,7 +16,7 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
-#include "platform/render/gles/GlesImpl.h"
+#include "platform/gles/GlesImpl.h"
 #include "platform/ui/UISystem.h"
 
 namespace murkel {

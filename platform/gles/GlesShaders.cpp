@@ -1,5 +1,5 @@
 // The renderer's programs, in GLSL ES 3.00 so that the phone build runs the same text.
-#include "platform/render/gles/GlesImpl.h"
+#include "platform/gles/GlesImpl.h"
 
 namespace murkel {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/render/gles/FontAtlas.h"
+#include "platform/gles/FontAtlas.h"
 #include "platform/ui/UIRect.h"
 
 namespace murkel {

@@ -73,9 +73,6 @@ class GlesRenderer {
   // the world's main camera, then the UI. Either may be null.
   void RenderFrame(RenderWorld* world, UISystem* ui, unsigned target, int width, int height);
 
-  // The open drop-down list, if any: a press inside it picks a row (true: the press was taken).
-  bool PressDropdownList(UISystem& ui, const Vec2& screenPoint);
-
   // Reads the pixels of framebuffer `target` (RGBA, bottom row first).
   bool ReadPixels(unsigned target, int width, int height, std::vector<uint8_t>& rgba) const;
 

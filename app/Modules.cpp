@@ -8,6 +8,7 @@
 #include "platform/render/RenderModule.h"
 #include "platform/ui/UIModule.h"
 #include "player/PlayerModule.h"
+#include "progression/ProgressionModule.h"
 #include "world/WorldModule.h"
 
 namespace murkel {
@@ -26,6 +27,7 @@ void RegisterAllComponents() {
   RegisterEnemyComponents();
   RegisterPlayerComponents();
   RegisterWorldComponents();
+  RegisterProgressionComponents();
 }
 
 }  // namespace murkel

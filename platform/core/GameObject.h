@@ -147,7 +147,7 @@ int Ref<T>::TargetOrdinal() const {
 }
 
 template <class T>
-std::string_view Ref<T>::TargetKind() const {
+std::string Ref<T>::TargetKind() const {
   if constexpr (std::is_same_v<T, GameObject>) {
     return "object";
   } else {

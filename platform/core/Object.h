@@ -3,6 +3,7 @@
 // reference itself. A reference reads as empty once its target has been destroyed; the handle
 // table makes that check one array read and a compare.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <typeinfo>
 
@@ -45,7 +46,7 @@ class RefBase {
     (void)ordinal;
     return AssignObject(object);
   }
-  virtual std::string_view TargetKind() const = 0;
+  virtual std::string TargetKind() const = 0;  // owns its text: the name is built on each call
 };
 
 // A weak reference to a GameObject or a component type T.
@@ -86,7 +87,7 @@ class Ref : public RefBase {
   bool AssignObject(GameObject* object, int ordinal) override;
   GameObject* TargetObject() const override;
   int TargetOrdinal() const override;
-  std::string_view TargetKind() const override;
+  std::string TargetKind() const override;
 
  private:
   void Set(T* target) {

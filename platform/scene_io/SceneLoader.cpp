@@ -1,5 +1,6 @@
 #include "platform/scene_io/SceneLoader.h"
 
+#include <cmath>
 #include <deque>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -7,6 +8,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextPosition.h"
 #include "platform/core/SceneEvent.h"
@@ -19,46 +21,57 @@ using json = nlohmann::json;
 
 namespace {
 
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return true;
+bool ParseJson(const std::string& text, const std::string& file, json& out, std::string& error) {
+  JsonProblem problem;
+  if (ParseJsonText(text, out, problem)) return true;
+  error = file + ": malformed JSON at line " + std::to_string(problem.line) + ", column " +
+          std::to_string(problem.column) + ": " + problem.what;
+  return false;
 }
 
-bool ParseJson(const std::string& text, const std::string& file, json& out, std::string& error) {
-  try {
-    out = json::parse(text);
-  } catch (const json::parse_error& e) {
-    TextPosition at = PositionOfByte(text, e.byte);
-    error = file + ": malformed JSON at line " + std::to_string(at.line) + ", column " + std::to_string(at.column) +
-            ": " + ParseProblem(e.what());
+// Scene, include and asset paths name files under content/: relative, and never climbing out.
+// A scene file named by path (the command line, a test) is the developer's own: its paths are
+// taken as given. The project's scenes, which ship with the game, keep to content/.
+struct PathRule {
+  bool asGiven = false;
+  std::string Problem(const std::string& path) const { return asGiven ? "" : RelativePathProblem(path); }
+};
+
+std::shared_ptr<SceneDocument> Guarded(const std::string& text, const std::string& rootFile, const PathRule& rule,
+                                       std::string& error);
+
+bool ReadContentFile(const PathRule& rule, const std::string& rel, std::string& path, std::string& text,
+                     std::string& error) {
+  if (std::string why = rule.Problem(rel); !why.empty()) {
+    error = why;
     return false;
   }
-  return true;
+  path = ContentPath(rel);
+  return ReadRegularFile(path, kMaxSceneFileBytes, text, error);
 }
 
-std::string JsonKind(const json& j) {
-  switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a boolean";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "an integer";
-    case json::value_t::number_float: return "a number";
-    case json::value_t::string: return "a text";
-    case json::value_t::array: return "a list of " + std::to_string(j.size());
-    case json::value_t::object: return "an object";
-    default: return "a value";
-  }
-}
-
+// n finite numbers that fit a float.
 bool IsNumberArray(const json& j, size_t n) {
   if (!j.is_array() || j.size() != n) return false;
+  float f = 0;
   for (auto& e : j)
-    if (!e.is_number()) return false;
+    if (!JsonFloat(e, f)) return false;
   return true;
+}
+
+float F(const json& v) {
+  float f = 0;
+  JsonFloat(v, f);
+  return f;
+}
+
+// A quaternion [x, y, z, w] must have a length to normalise.
+bool IsRotation(const json& v) {
+  if (IsNumberArray(v, 3)) return true;
+  if (!IsNumberArray(v, 4)) return false;
+  double len = 0;
+  for (auto& e : v) len += static_cast<double>(F(e)) * F(e);
+  return len > 1e-12;
 }
 
 bool ParseHexColor(const std::string& s, Color& c) {
@@ -78,34 +91,48 @@ bool ParseHexColor(const std::string& s, Color& c) {
 }
 
 // What a field's value must look like; empty when it fits.
-std::string ShapeError(const FieldSchema& f, const json& v) {
+std::string ShapeError(const FieldSchema& f, const json& v, const PathRule& rule) {
   using K = FieldSlot::Kind;
   auto expect = [&](const char* what) { return std::string("expected ") + what + ", got " + JsonKind(v); };
   switch (f.kind) {
-    case K::Float: return v.is_number() ? "" : expect("a number");
-    case K::Int:
-      if (v.is_number_integer() || v.is_number_unsigned()) return "";
-      if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>())))
-        return "";
-      return expect("an integer");
+    case K::Float: {
+      float f = 0;
+      if (JsonFloat(v, f)) return "";
+      return v.is_number() ? "expected a number within a float's range, got " + JsonShort(v) : expect("a number");
+    }
+    case K::Int: {
+      int i = 0;
+      if (JsonInt32(v, i)) return "";
+      float whole = 0;
+      if (JsonFloat(v, whole) && whole != std::floor(whole)) return expect("an integer");
+      return v.is_number() ? "expected a 32-bit integer, got " + JsonShort(v) : expect("an integer");
+    }
     case K::Bool: return v.is_boolean() ? "" : expect("true or false");
     case K::Text: return v.is_string() ? "" : expect("a text");
     case K::Vec2: return IsNumberArray(v, 2) ? "" : expect("[x, y]");
     case K::Vec3: return IsNumberArray(v, 3) ? "" : expect("[x, y, z]");
     case K::Vec4: return IsNumberArray(v, 4) ? "" : expect("[x, y, z, w]");
-    case K::Rotation:
-      return IsNumberArray(v, 3) || IsNumberArray(v, 4) ? "" : expect("Euler degrees [x, y, z] or a quaternion");
+    case K::Rotation: return IsRotation(v) ? "" : expect("Euler degrees [x, y, z] or a quaternion");
     case K::Color: {
       Color c;
       if (IsNumberArray(v, 3) || IsNumberArray(v, 4)) return "";
       if (v.is_string() && ParseHexColor(v.get<std::string>(), c)) return "";
       return expect("a colour [r, g, b(, a)] or \"#rrggbb\"");
     }
-    case K::Ref:
+    case K::Ref: {
       if (v.is_null() || v.is_string()) return "";
-      if (v.is_object() && v.contains("object") && v["object"].is_string()) return "";
-      return expect("an object id");
-    case K::Asset: return v.is_null() || v.is_string() ? "" : expect("a path under content/");
+      if (!v.is_object() || !v.contains("object") || !v["object"].is_string()) return expect("an object id");
+      for (auto& [k, val] : v.items())
+        if (k != "object" && k != "index") return "unknown key '" + k + "' in a reference";
+      int index = 0;
+      if (v.contains("index") && (!JsonInt32(v["index"], index) || index < 0))
+        return "\"index\": expected a whole number from 0, got " + JsonShort(v["index"]);
+      return "";
+    }
+    case K::Asset:
+      if (v.is_null()) return "";
+      if (!v.is_string()) return expect("a path under content/");
+      return rule.Problem(v.get<std::string>());
     case K::Event:
       if (!v.is_array()) return expect("a list of actions");
       for (auto& a : v) {
@@ -115,12 +142,23 @@ std::string ShapeError(const FieldSchema& f, const json& v) {
         for (auto& [k, val] : a.items())
           if (k != "target" && k != "call" && k != "component" && k != "arg")
             return "unknown key '" + k + "' in an action";
+        if (a.contains("component") && !a["component"].is_string())
+          return "\"component\" of an action must be a text, got " + JsonKind(a["component"]);
+        if (a.contains("arg")) {
+          const json& arg = a["arg"];
+          int i = 0;
+          float f = 0;
+          bool fits = arg.is_boolean() || arg.is_string() ||
+                      (arg.is_object() && arg.size() == 1 && arg.contains("object") && arg["object"].is_string()) ||
+                      ((arg.is_number_integer() || arg.is_number_unsigned()) ? JsonInt32(arg, i) : JsonFloat(arg, f));
+          if (!fits) return "unsupported argument " + JsonShort(arg);
+        }
       }
       return "";
     case K::List: {
       if (!v.is_array()) return expect("a list");
       for (size_t i = 0; i < v.size(); ++i) {
-        std::string e = ShapeError(*f.element, v[i]);
+        std::string e = ShapeError(*f.element, v[i], rule);
         if (!e.empty()) return "item " + std::to_string(i) + ": " + e;
       }
       return "";
@@ -132,7 +170,7 @@ std::string ShapeError(const FieldSchema& f, const json& v) {
       {
         std::string names;
         for (auto& n : f.enumNames) names += (names.empty() ? "" : ", ") + n;
-        return "expected one of " + names + ", got " + v.dump();
+        return "expected one of " + names + ", got " + JsonShort(v);
       }
   }
   return "";
@@ -158,12 +196,19 @@ struct FileDocument : SceneDocument {
   std::vector<ParsedObject> objects;
 };
 
+// The readers below run on values that ShapeError has passed.
 Quat ReadRotation(const json& v) {
-  if (v.size() == 4) return glm::normalize(Quat(v[3].get<float>(), v[0].get<float>(), v[1].get<float>(), v[2].get<float>()));
-  return math::Euler({v[0].get<float>(), v[1].get<float>(), v[2].get<float>()});
+  if (v.size() == 4) return glm::normalize(Quat(F(v[3]), F(v[0]), F(v[1]), F(v[2])));
+  return math::Euler({F(v[0]), F(v[1]), F(v[2])});
 }
 
-Vec3 ReadVec3(const json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
+Vec3 ReadVec3(const json& v) { return {F(v[0]), F(v[1]), F(v[2])}; }
+
+int I(const json& v) {
+  int i = 0;
+  JsonInt32(v, i);
+  return i;
+}
 
 // Turns JSON into a field's value once every object exists.
 class Binder {
@@ -173,14 +218,14 @@ class Binder {
   bool Assign(const FieldSlot& slot, const json& v, std::string& error) {
     using K = FieldSlot::Kind;
     switch (slot.kind) {
-      case K::Float: *static_cast<float*>(slot.ptr) = v.get<float>(); return true;
-      case K::Int: *static_cast<int*>(slot.ptr) = static_cast<int>(v.get<double>()); return true;
+      case K::Float: *static_cast<float*>(slot.ptr) = F(v); return true;
+      case K::Int: *static_cast<int*>(slot.ptr) = I(v); return true;
       case K::Bool: *static_cast<bool*>(slot.ptr) = v.get<bool>(); return true;
       case K::Text: *static_cast<std::string*>(slot.ptr) = v.get<std::string>(); return true;
-      case K::Vec2: *static_cast<Vec2*>(slot.ptr) = {v[0].get<float>(), v[1].get<float>()}; return true;
+      case K::Vec2: *static_cast<Vec2*>(slot.ptr) = {F(v[0]), F(v[1])}; return true;
       case K::Vec3: *static_cast<Vec3*>(slot.ptr) = ReadVec3(v); return true;
       case K::Vec4:
-        *static_cast<Vec4*>(slot.ptr) = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+        *static_cast<Vec4*>(slot.ptr) = {F(v[0]), F(v[1]), F(v[2]), F(v[3])};
         return true;
       case K::Rotation: *static_cast<Quat*>(slot.ptr) = ReadRotation(v); return true;
       case K::Color: {
@@ -188,7 +233,7 @@ class Binder {
         if (v.is_string()) {
           ParseHexColor(v.get<std::string>(), c);
         } else {
-          c = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.f};
+          c = {F(v[0]), F(v[1]), F(v[2]), v.size() == 4 ? F(v[3]) : 1.f};
         }
         *static_cast<Color*>(slot.ptr) = c;
         return true;
@@ -196,11 +241,11 @@ class Binder {
       case K::Ref: {
         if (v.is_null()) return slot.ref->AssignObject(nullptr), true;
         std::string id = v.is_string() ? v.get<std::string>() : v["object"].get<std::string>();
-        int index = v.is_object() && v.contains("index") ? v["index"].get<int>() : 0;
+        int index = v.is_object() && v.contains("index") ? I(v["index"]) : 0;
         GameObject* target = Lookup(id, error);
         if (!target) return false;
         if (!slot.ref->AssignObject(target, index)) {
-          error = "object '" + id + "' has no " + std::string(slot.ref->TargetKind()) + " component";
+          error = "object '" + id + "' has no " + slot.ref->TargetKind() + " component";
           return false;
         }
         return true;
@@ -230,9 +275,9 @@ class Binder {
             if (arg.is_boolean())
               act.argument = arg.get<bool>();
             else if (arg.is_number_integer() || arg.is_number_unsigned())
-              act.argument = arg.get<int>();
+              act.argument = I(arg);
             else if (arg.is_number())
-              act.argument = arg.get<float>();
+              act.argument = F(arg);
             else if (arg.is_string())
               act.argument = arg.get<std::string>();
             else if (arg.is_object() && arg.contains("object")) {
@@ -240,7 +285,7 @@ class Binder {
               if (!o) return Prefix(error, i);
               act.argument = ObjectRef(o);
             } else {
-              error = "action " + std::to_string(i) + ": unsupported argument " + arg.dump();
+              error = "action " + std::to_string(i) + ": unsupported argument " + JsonShort(arg);
               return false;
             }
           }
@@ -313,10 +358,7 @@ const std::set<std::string>& ObjectKeys() {
 
 bool LoadProject(const std::string& path, ProjectSettings& out, std::string& error) {
   std::string text;
-  if (!ReadFile(path, text)) {
-    error = path + ": cannot be read";
-    return false;
-  }
+  if (!ReadRegularFile(path, kMaxTextFileBytes, text, error)) return false;
   json j;
   if (!ParseJson(text, path, j, error)) return false;
   if (!j.is_object()) {
@@ -337,6 +379,10 @@ bool LoadProject(const std::string& path, ProjectSettings& out, std::string& err
     }
   }
   if (j.contains("tags")) {
+    if (!j["tags"].is_array()) {
+      error = path + ": \"tags\" must be a list of texts";
+      return false;
+    }
     for (auto& t : j["tags"]) {
       if (!t.is_string()) {
         error = path + ": \"tags\" must be a list of texts";
@@ -347,6 +393,10 @@ bool LoadProject(const std::string& path, ProjectSettings& out, std::string& err
     }
   }
   if (j.contains("layers")) {
+    if (!j["layers"].is_object()) {
+      error = path + ": \"layers\" must map indices to names";
+      return false;
+    }
     for (auto& [k, v] : j["layers"].items()) {
       int index = -1;
       try {
@@ -379,21 +429,26 @@ std::shared_ptr<SceneDocument> FileSceneSource::Parse(const std::string& name, s
     error = "no scene named '" + name + "' (known: " + known + ")";
     return nullptr;
   }
-  std::string text;
-  std::string path = ContentPath(file);
-  if (!ReadFile(path, text)) {
-    error = path + ": cannot be read";
+  // The project's scenes live under content/; a file named on the command line is read as given.
+  std::string text, path = ContentPath(file);
+  PathRule rule{project_.scenes.count(name) == 0};
+  if (!ReadContentFile(rule, file, path, text, error)) {
+    error = "scene '" + name + "': " + error;
     return nullptr;
   }
-  auto doc = ParseText(text, path, error);
+  auto doc = Guarded(text, path, rule, error);
   if (doc) doc->name = name;
   return doc;
 }
 
 namespace {
+// A few files include each other; a cap keeps a file that includes itself many times from
+// multiplying its work at every level.
+constexpr size_t kMaxSceneFiles = 256;
+
 // A scene may include other scene files ("include": ["scenes/house.json"]); their objects come
 // first, and references may cross files.
-bool CollectObjects(const json& j, const std::string& file, std::deque<json>& storage,
+bool CollectObjects(const json& j, const std::string& file, const PathRule& rule, std::deque<json>& storage,
                     std::vector<std::pair<std::string, const json*>>& out, int depth, std::string& error) {
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
     error = file + ": expected an object with a list \"objects\"";
@@ -414,19 +469,22 @@ bool CollectObjects(const json& j, const std::string& file, std::deque<json>& st
       return false;
     }
     for (auto& inc : j["include"]) {
+      if (storage.size() >= kMaxSceneFiles) {
+        error = file + ": more than " + std::to_string(kMaxSceneFiles) + " included files";
+        return false;
+      }
       if (!inc.is_string()) {
         error = file + ": \"include\" must be a list of scene files";
         return false;
       }
-      std::string path = ContentPath(inc.get<std::string>());
-      std::string text;
-      if (!ReadFile(path, text)) {
-        error = file + ": included file " + path + " cannot be read";
+      std::string path, text, why;
+      if (!ReadContentFile(rule, inc.get<std::string>(), path, text, why)) {
+        error = file + ": included file " + why;
         return false;
       }
       storage.emplace_back();
       if (!ParseJson(text, path, storage.back(), error)) return false;
-      if (!CollectObjects(storage.back(), path, storage, out, depth + 1, error)) return false;
+      if (!CollectObjects(storage.back(), path, rule, storage, out, depth + 1, error)) return false;
     }
   }
   for (auto& o : j["objects"]) out.emplace_back(file, &o);
@@ -436,11 +494,17 @@ bool CollectObjects(const json& j, const std::string& file, std::deque<json>& st
 
 std::shared_ptr<SceneDocument> FileSceneSource::ParseText(const std::string& text, const std::string& rootFile,
                                                           std::string& error) {
+  return Guarded(text, rootFile, PathRule{}, error);
+}
+
+namespace {
+std::shared_ptr<SceneDocument> ParseDocument(const std::string& text, const std::string& rootFile, const PathRule& rule,
+                                             std::string& error) {
   json j;
   if (!ParseJson(text, rootFile, j, error)) return nullptr;
   std::deque<json> storage;
   std::vector<std::pair<std::string, const json*>> entries;
-  if (!CollectObjects(j, rootFile, storage, entries, 0, error)) return nullptr;
+  if (!CollectObjects(j, rootFile, rule, storage, entries, 0, error)) return nullptr;
   auto doc = std::make_shared<FileDocument>();
   doc->file = rootFile;
   std::set<std::string> ids;
@@ -484,8 +548,8 @@ std::shared_ptr<SceneDocument> FileSceneSource::ParseText(const std::string& tex
       if (o["layer"].is_string()) {
         p.layer = Layers::NameToLayer(o["layer"].get<std::string>());
         if (p.layer < 0) return fail("field 'layer': unknown layer '" + o["layer"].get<std::string>() + "'");
-      } else if (o["layer"].is_number_integer() && o["layer"].get<int>() >= 0 && o["layer"].get<int>() < 32) {
-        p.layer = o["layer"].get<int>();
+      } else if (int layer = -1; JsonInt32(o["layer"], layer) && layer >= 0 && layer < 32) {
+        p.layer = layer;
       } else {
         return fail("field 'layer': expected a layer name");
       }
@@ -503,7 +567,7 @@ std::shared_ptr<SceneDocument> FileSceneSource::ParseText(const std::string& tex
       p.scale = ReadVec3(o["scale"]);
     }
     if (o.contains("rotation")) {
-      if (!IsNumberArray(o["rotation"], 3) && !IsNumberArray(o["rotation"], 4))
+      if (!IsRotation(o["rotation"]))
         return fail("field 'rotation': expected Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
       p.rotation = ReadRotation(o["rotation"]);
     }
@@ -525,7 +589,7 @@ std::shared_ptr<SceneDocument> FileSceneSource::ParseText(const std::string& tex
           }
           const FieldSchema* f = schema->Find(k);
           if (!f) return fail("component '" + type + "': unknown field '" + k + "'");
-          std::string shape = ShapeError(*f, v);
+          std::string shape = ShapeError(*f, v, rule);
           if (!shape.empty()) return fail("component '" + type + "': field '" + k + "': " + shape);
           pc.fields[k] = v;
         }
@@ -541,6 +605,18 @@ std::shared_ptr<SceneDocument> FileSceneSource::ParseText(const std::string& tex
     }
   return doc;
 }
+
+// Every value is checked before it is read; this only turns a check we missed into a message.
+std::shared_ptr<SceneDocument> Guarded(const std::string& text, const std::string& rootFile, const PathRule& rule,
+                                       std::string& error) {
+  try {
+    return ParseDocument(text, rootFile, rule, error);
+  } catch (const json::exception& e) {
+    error = rootFile + ": " + ParseProblem(e.what());
+    return nullptr;
+  }
+}
+}  // namespace
 
 bool FileSceneSource::Build(const SceneDocument& generic, Scene& scene, std::string& error) {
   const auto& doc = static_cast<const FileDocument&>(generic);
@@ -574,7 +650,11 @@ bool FileSceneSource::Build(const SceneDocument& generic, Scene& scene, std::str
     auto& p = doc.objects[i];
     for (size_t k = 0; k < p.components.size(); ++k) {
       FieldWriter writer(binder, p.components[k].fields);
-      comps[i][k]->Fields(writer);
+      try {
+        comps[i][k]->Fields(writer);
+      } catch (const json::exception& e) {
+        writer.error = ParseProblem(e.what());  // a value the checks let through
+      }
       if (!writer.error.empty()) {
         error = p.file + ": object '" + p.id + "': component '" + p.components[k].schema->type->name +
                 "': " + writer.error;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextPosition.h"
 
@@ -19,28 +20,13 @@ using nlohmann::json;
 namespace {
 const std::string kEmpty;
 
-bool ReadText(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return true;
-}
-
 bool ParseJson(const std::string& path, json& out, std::string& error) {
   std::string text;
-  if (!ReadText(path, text)) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  try {
-    out = json::parse(text);
-  } catch (const json::parse_error& e) {
-    error = FilePlace(path, text, e.byte) + ": " + ParseProblem(e.what());
-    return false;
-  }
-  return true;
+  if (!ReadRegularFile(path, kMaxTextFileBytes, text, error)) return false;
+  JsonProblem problem;
+  if (ParseJsonText(text, out, problem)) return true;
+  error = path + ":" + std::to_string(problem.line) + ":" + std::to_string(problem.column) + ": " + problem.what;
+  return false;
 }
 }  // namespace
 
@@ -93,6 +79,12 @@ bool Localizer::Load(const std::string& i18nDir, std::string& error) {
         problems.push_back(where + ": field \"enabled\" must be true or false");
     }
     if (info.code.empty() || info.name.empty()) continue;
+    if (!info.file.empty()) {
+      if (std::string why = RelativePathProblem(info.file); !why.empty()) {
+        problems.push_back(where + ": field \"file\": " + why + " (name a file beside languages.json)");
+        continue;
+      }
+    }
     if (FindLanguage(info.code) || FindLanguage(info.name)) {
       problems.push_back(where + ": language \"" + info.code + "\" (" + info.name + ") is listed twice");
       continue;
@@ -145,8 +137,8 @@ const LanguageInfo* Localizer::FindLanguage(std::string_view nameOrCode) const {
 
 void Localizer::UseDataDirectory(const std::string& dataDir) {
   dataDir_ = dataDir;
-  std::string remembered;
-  if (!ReadText((fs::path(dataDir) / kLanguageFile).string(), remembered)) return;
+  std::string remembered, why;
+  if (!ReadRegularFile((fs::path(dataDir) / kLanguageFile).string(), kMaxSmallFileBytes, remembered, why)) return;
   remembered.erase(std::remove_if(remembered.begin(), remembered.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
                    remembered.end());
   const LanguageInfo* l = FindLanguage(remembered);

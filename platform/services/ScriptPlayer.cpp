@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextPosition.h"
 #include "platform/core/Scene.h"
@@ -62,14 +63,9 @@ ScriptPlayer::~ScriptPlayer() {
 }
 
 bool ScriptPlayer::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return LoadText(ss.str(), path, error);
+  std::string text;
+  if (!ReadRegularFile(path, kMaxTextFileBytes, text, error)) return false;
+  return LoadText(text, path, error);
 }
 
 bool ScriptPlayer::LoadText(std::string_view text, const std::string& fileName, std::string& error) {
@@ -77,11 +73,21 @@ bool ScriptPlayer::LoadText(std::string_view text, const std::string& fileName, 
   next_ = 0;
   spans_.clear();
   file_ = fileName;
-  json doc;
+  // Every value is checked before it is read; this only turns a check we missed into a message.
   try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    error = FilePlace(fileName, text, e.byte) + ": " + ParseProblem(e.what());
+    if (ParseSteps(text, fileName, error)) return true;
+  } catch (const json::exception& e) {
+    error = fileName + ": " + ParseProblem(e.what());
+  }
+  steps_.clear();
+  return false;
+}
+
+bool ScriptPlayer::ParseSteps(std::string_view text, const std::string& fileName, std::string& error) {
+  json doc;
+  JsonProblem problem;
+  if (!ParseJsonText(text, doc, problem)) {
+    error = fileName + ":" + std::to_string(problem.line) + ":" + std::to_string(problem.column) + ": " + problem.what;
     return false;
   }
   const json* list = nullptr;
@@ -129,9 +135,11 @@ bool ScriptPlayer::LoadText(std::string_view text, const std::string& fileName, 
         if (required) bad(field, "missing");
         return !required;
       }
+      // Every number ends in a float somewhere: times, axis values, looks, settings.
+      float f = 0;
       if (!it->is_number()) return bad(field, "must be a number");
+      if (!JsonFloat(*it, f)) return bad(field, "must be a finite number within a float's range");
       out = it->get<double>();
-      if (!std::isfinite(out)) return bad(field, "must be a finite number");
       return true;
     };
     auto textField = [&](const char* field, bool required, std::string& out) {
@@ -188,6 +196,9 @@ bool ScriptPlayer::LoadText(std::string_view text, const std::string& fileName, 
           if (!number("yaw", false, a) || !number("pitch", false, b) || !number("degreesPerUnit", false, perUnit))
             return false;
           if (perUnit <= 0) return bad("degreesPerUnit", "must be above 0");
+          float x = 0, y = 0;
+          if (!JsonFloat(a / perUnit, x) || !JsonFloat(b / perUnit, y))
+            return bad("degreesPerUnit", "turns the look beyond a float's range");
           // Turning right is +Mouse X; looking down (positive pitch) is -Mouse Y.
           s.look = Vec2(static_cast<float>(a / perUnit), static_cast<float>(-b / perUnit));
         } else {
@@ -206,13 +217,17 @@ bool ScriptPlayer::LoadText(std::string_view text, const std::string& fileName, 
           return false;
         if (auto it = j.find("arg"); it != j.end()) {
           if (!s.argObject.empty()) return bad("arg", "give either arg or argObject");
+          int i = 0;
+          float f = 0;
           if (it->is_boolean())
             s.arg = it->get<bool>();
-          else if (it->is_number_integer())
-            s.arg = it->get<int>();
-          else if (it->is_number())
-            s.arg = it->get<float>();
-          else if (it->is_string())
+          else if (it->is_number_integer() || it->is_number_unsigned()) {
+            if (!JsonInt32(*it, i)) return bad("arg", "must be a 32-bit integer");
+            s.arg = i;
+          } else if (it->is_number()) {
+            if (!JsonFloat(*it, f)) return bad("arg", "must be a finite number within a float's range");
+            s.arg = f;
+          } else if (it->is_string())
             s.arg = it->get<std::string>();
           else
             return bad("arg", "must be a number, a boolean or a text");
@@ -225,10 +240,10 @@ bool ScriptPlayer::LoadText(std::string_view text, const std::string& fileName, 
                     static_cast<int>(j.contains("text"));
         if (given != 1) return bad("int", "give exactly one of int, float, text");
         if (j.contains("int")) {
-          const json& v = j["int"];
-          if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
+          int v = 0;
+          if (!(j["int"].is_number_integer() || j["int"].is_number_unsigned()) || !JsonInt32(j["int"], v))
             return bad("int", "must be a 32-bit integer");
-          s.setting = static_cast<int32_t>(v.get<int64_t>());
+          s.setting = static_cast<int32_t>(v);
         } else if (j.contains("float")) {
           double f = 0;
           if (!number("float", true, f)) return false;

@@ -69,6 +69,7 @@ class ScriptPlayer : public EngineSystem, public InputSource {
     int step;
     float done = 0;  // fraction of a look already given
   };
+  bool ParseSteps(std::string_view text, const std::string& fileName, std::string& error);
   void RunDue();
   void Begin(const ScriptStep& s);
   void End(const ScriptStep& s);

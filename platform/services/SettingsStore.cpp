@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,22 +29,28 @@ constexpr int kFormatVersion = 1;
 
 std::string SqliteError(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
-bool Exec(sqlite3* db, const char* sql, std::string& problem) {
+// A file SQLite itself calls broken, as opposed to one it cannot use right now (full, busy,
+// read-only, an I/O error).
+bool IsDamage(int rc) { return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT; }
+
+bool Exec(sqlite3* db, const char* sql, std::string& problem, int* code = nullptr) {
   char* msg = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) == SQLITE_OK) return true;
+  int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+  if (code) *code = rc;
+  if (rc == SQLITE_OK) return true;
   problem = msg ? msg : SqliteError(db);
   sqlite3_free(msg);
   return false;
 }
 
 // Runs a one-row query and returns the first column as text; false when the query fails.
-bool QueryText(sqlite3* db, const char* sql, std::string& out, std::string& problem) {
+bool QueryText(sqlite3* db, const char* sql, std::string& out, std::string& problem, int& code) {
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+  if ((code = sqlite3_prepare_v2(db, sql, -1, &st, nullptr)) != SQLITE_OK) {
     problem = SqliteError(db);
     return false;
   }
-  int rc = sqlite3_step(st);
+  int rc = code = sqlite3_step(st);
   bool ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
   if (rc == SQLITE_ROW) {
     const unsigned char* t = sqlite3_column_text(st, 0);
@@ -53,6 +60,61 @@ bool QueryText(sqlite3* db, const char* sql, std::string& out, std::string& prob
   }
   sqlite3_finalize(st);
   return ok;
+}
+
+uint32_t BigEndian(const unsigned char* p, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+// A file cut short passes SQLite's checks (the missing end of the last page reads as zeros), so
+// its length is compared with the page count in its header. Only when the header's count is
+// valid and no journal is waiting to be replayed: then the file alone is the whole save.
+std::string ShortFileProblem(const std::string& path) {
+  std::error_code ec;
+  if (fs::exists(path + "-wal", ec) && fs::file_size(path + "-wal", ec) > 0) return "";
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  unsigned char h[100];
+  struct stat st {};
+  bool read = pread(fd, h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) && fstat(fd, &st) == 0;
+  ::close(fd);
+  if (!read || std::memcmp(h, "SQLite format 3", 16) != 0) return "";
+  uint64_t pageSize = BigEndian(h + 16, 2) == 1 ? 65536 : BigEndian(h + 16, 2);
+  uint64_t pages = BigEndian(h + 28, 4);
+  bool countValid = BigEndian(h + 24, 4) == BigEndian(h + 92, 4);
+  if (!countValid || pages == 0) return "";
+  if (static_cast<uint64_t>(st.st_size) >= pages * pageSize) return "";
+  return "the file is " + std::to_string(st.st_size) + " bytes, shorter than the " + std::to_string(pages) +
+         " pages of " + std::to_string(pageSize) + " bytes its header counts";
+}
+
+// Names where a file of the store should be but something else is (a directory, a device).
+std::string NotAFileProblem(const std::string& path, bool companions) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    if (!companions && suffix[0]) break;
+    std::error_code ec;
+    fs::file_status st = fs::symlink_status(path + suffix, ec);
+    if (ec || st.type() == fs::file_type::not_found || st.type() == fs::file_type::regular) continue;
+    return path + suffix + " is not a file";
+  }
+  return "";
+}
+
+// "file:" URI of a path for sqlite3_open_v2 with SQLITE_OPEN_URI.
+std::string FileUri(const std::string& path) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+      uri += buf;
+    } else {
+      uri += c;
+    }
+  }
+  return uri;
 }
 
 std::string TimeStamp() {
@@ -104,6 +166,7 @@ std::string_view OpenStatusName(SettingsOpenResult::Status status) {
   switch (status) {
     case SettingsOpenResult::Status::Ok: return "ok";
     case SettingsOpenResult::Status::Recovered: return "recovered";
+    case SettingsOpenResult::Status::ReadOnly: return "read-only";
     case SettingsOpenResult::Status::InUse: return "in use";
     case SettingsOpenResult::Status::Failed: return "failed";
   }
@@ -127,6 +190,7 @@ SettingsOpenResult SettingsStore::Open(const std::string& dataDir, SettingsOpenO
   dir_ = dataDir;
   path_ = (fs::path(dataDir) / kFileName).string();
   readOnly_ = options.readOnly;
+  immutable_ = false;
   result.path = path_;
 
   auto fail = [&](Status status, std::string message) {
@@ -153,6 +217,11 @@ SettingsOpenResult SettingsStore::Open(const std::string& dataDir, SettingsOpenO
                                             ". Nothing will be saved this session.");
     std::string lockPath = (fs::path(dataDir) / kLockName).string();
     lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+      // Nobody can write here, so nobody can change the save under us: read it without the lock.
+      std::string why = std::strerror(errno);
+      return ReadWithoutWriting(result, "the data directory " + dataDir + " cannot be written (" + why + ")");
+    }
     if (lockFd_ < 0)
       return fail(Status::Failed, "Cannot open " + lockPath + ": " + std::strerror(errno) +
                                       ". Nothing will be saved this session.");
@@ -178,7 +247,8 @@ SettingsOpenResult SettingsStore::Open(const std::string& dataDir, SettingsOpenO
   }
 
   std::string problem;
-  if (ReadFile(problem)) {
+  bool damaged = false;
+  if (ReadFile(problem, damaged)) {
     result.status = Status::Ok;
     return result;
   }
@@ -186,6 +256,8 @@ SettingsOpenResult SettingsStore::Open(const std::string& dataDir, SettingsOpenO
     return fail(Status::Failed, "The saved settings in " + path_ + " were written by a newer version of the game (" +
                                     problem.substr(6) + "). The file is left untouched; nothing will be saved this session.");
   if (readOnly_) return fail(Status::Failed, "The saved settings in " + path_ + " cannot be read: " + problem + ".");
+  // A sound file that cannot be used now stays exactly as it is, for the next start.
+  if (!damaged) return ReadWithoutWriting(result, problem);
 
   CloseDb();
   values_.clear();
@@ -195,7 +267,7 @@ SettingsOpenResult SettingsStore::Open(const std::string& dataDir, SettingsOpenO
                                     ") and cannot be moved aside (" + moveProblem +
                                     "). Nothing will be saved this session.");
   std::string fresh;
-  if (!ReadFile(fresh))
+  if (!ReadFile(fresh, damaged))
     return fail(Status::Failed, "The saved settings in " + path_ + " could not be read (" + problem +
                                     "; the file is now " + movedTo + "), and a new store cannot be created: " + fresh +
                                     ". Nothing will be saved this session.");
@@ -207,13 +279,66 @@ SettingsOpenResult SettingsStore::Open(const std::string& dataDir, SettingsOpenO
   return result;
 }
 
-bool SettingsStore::ReadFile(std::string& problem) {
-  int flags = readOnly_ ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-    problem = SqliteError(db_);
+SettingsOpenResult SettingsStore::ReadWithoutWriting(SettingsOpenResult& result, const std::string& why) {
+  using Status = SettingsOpenResult::Status;
+  CloseDb();
+  values_.clear();
+  pending_.clear();
+  readOnly_ = true;
+  std::string problem;
+  bool damaged = false;
+  std::error_code ec;
+  bool read = !fs::exists(path_, ec) || ReadFile(problem, damaged);
+  if (!read && NotAFileProblem(path_, false).empty()) {
+    // Without a writable folder SQLite cannot make the shared-memory index a reader needs; a file
+    // that nobody can write while we hold it can be read as it is.
+    CloseDb();
+    immutable_ = true;
+    problem.clear();
+    read = ReadFile(problem, damaged);
+  }
+  if (read) {
+    result.status = Status::ReadOnly;
+    result.message = "The saved settings in " + path_ + " cannot be written: " + why +
+                     ". The saved progress is loaded read-only; nothing will be saved this session.";
+    Log::Warning(result.message);
+    return result;
+  }
+  CloseDb();
+  values_.clear();
+  ReleaseLock();
+  result.status = Status::Failed;
+  result.message = "The saved settings in " + path_ + " cannot be used now (" + why + (problem.empty() ? "" : "; " + problem) +
+                   "). The file is left as it is and will be used again at the next start; nothing will be saved this session.";
+  Log::Error(result.message);
+  return result;
+}
+
+bool SettingsStore::ReadFile(std::string& problem, bool& damaged) {
+  damaged = false;
+  int rc = SQLITE_OK;
+  auto sqlFailed = [&] {
+    if (problem.empty()) problem = SqliteError(db_);
+    damaged = IsDamage(rc);
+    return false;
+  };
+  // Read as it is on disk, the file alone is used: its journal and index may be anything.
+  if (std::string notFile = NotAFileProblem(path_, !immutable_); !notFile.empty()) {
+    problem = notFile;
     return false;
   }
+  int flags = readOnly_ ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  std::string name = path_;
+  if (immutable_) {
+    flags |= SQLITE_OPEN_URI;
+    name = FileUri(path_) + "?immutable=1";
+  }
+  if ((rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr)) != SQLITE_OK) return sqlFailed();
   sqlite3_extended_result_codes(db_, 1);
+  if (!readOnly_ && sqlite3_db_readonly(db_, "main") == 1) {
+    problem = "the file is read-only";
+    return false;
+  }
   // A reader beside the running game may meet a checkpoint; wait for it briefly.
   sqlite3_busy_timeout(db_, 2000);
 
@@ -221,62 +346,62 @@ bool SettingsStore::ReadFile(std::string& problem) {
   // Everything is checked before anything is written, so a file that is moved aside or left
   // alone stays byte for byte as it was.
   std::string appId, version;
-  if (!QueryText(db_, "PRAGMA application_id", appId, problem)) return false;
-  if (!QueryText(db_, "PRAGMA user_version", version, problem)) return false;
+  if (!QueryText(db_, "PRAGMA application_id", appId, problem, rc)) return sqlFailed();
+  if (!QueryText(db_, "PRAGMA user_version", version, problem, rc)) return sqlFailed();
   if (std::atoi(appId.c_str()) == kApplicationId && std::atoi(version.c_str()) > kFormatVersion) {
     problem = "newer:format " + version;
     return false;
   }
+  // From here on, a check that fails means the file is not a save we can read.
   if (std::atoi(appId.c_str()) != kApplicationId && std::atoi(appId.c_str()) != 0) {
     problem = "it belongs to another program (application id " + appId + ")";
-    return false;
+    return damaged = true, false;
   }
+  if (std::string shortFile = ShortFileProblem(path_); !shortFile.empty()) {
+    problem = "the database is damaged: " + shortFile;
+    return damaged = true, false;
+  }
+  // The store is a few pages: the full check (keys in order, indexes agreeing) costs nothing.
   std::string check;
-  if (!QueryText(db_, "PRAGMA quick_check", check, problem)) return false;
+  if (!QueryText(db_, "PRAGMA integrity_check(1)", check, problem, rc)) return sqlFailed();
   if (check != "ok") {
     problem = "the database is damaged: " + check;
-    return false;
+    return damaged = true, false;
   }
 
   std::vector<std::string> tables;
   {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_schema WHERE type='table' ORDER BY name", -1, &st,
-                           nullptr) != SQLITE_OK) {
-      problem = SqliteError(db_);
-      return false;
-    }
-    int rc;
+    if ((rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_schema WHERE type='table' ORDER BY name", -1, &st,
+                                 nullptr)) != SQLITE_OK)
+      return sqlFailed();
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-      tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+      if (const unsigned char* t = sqlite3_column_text(st, 0)) tables.emplace_back(reinterpret_cast<const char*>(t));
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) {
-      problem = SqliteError(db_);
-      return false;
-    }
+    if (rc != SQLITE_DONE) return sqlFailed();
   }
   if (std::find(tables.begin(), tables.end(), "settings") == tables.end()) {
     if (!tables.empty()) {
       std::string list;
       for (auto& t : tables) list += (list.empty() ? "" : ", ") + t;
       problem = "it has no settings table (tables: " + list + ")";
-      return false;
+      return damaged = true, false;
     }
   } else {
     std::vector<std::string> columns;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('settings') ORDER BY cid", -1, &st, nullptr) !=
-        SQLITE_OK) {
-      problem = SqliteError(db_);
-      return false;
-    }
-    while (sqlite3_step(st) == SQLITE_ROW) columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    if ((rc = sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('settings') ORDER BY cid", -1, &st,
+                                 nullptr)) != SQLITE_OK)
+      return sqlFailed();
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+      if (const unsigned char* c = sqlite3_column_text(st, 0)) columns.emplace_back(reinterpret_cast<const char*>(c));
     sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return sqlFailed();
     if (columns != std::vector<std::string>{"key", "value"}) {
       std::string list;
       for (auto& c : columns) list += (list.empty() ? "" : ", ") + c;
       problem = "its settings table has the columns (" + list + "), expected (key, value)";
-      return false;
+      return damaged = true, false;
     }
   }
 
@@ -284,21 +409,18 @@ bool SettingsStore::ReadFile(std::string& problem) {
   if (readOnly_ && empty) return true;  // an empty database: nothing saved yet
   if (!readOnly_) {
     std::string mode;
-    if (!QueryText(db_, "PRAGMA journal_mode=WAL", mode, problem)) return false;
+    if (!QueryText(db_, "PRAGMA journal_mode=WAL", mode, problem, rc)) return sqlFailed();
     if (mode != "wal") {
       problem = "cannot switch to the WAL journal (got " + mode + ")";
       return false;
     }
-    if (!Exec(db_, "PRAGMA synchronous=FULL", problem)) return false;
-    if (empty && !CreateSchema(problem)) return false;
+    if (!Exec(db_, "PRAGMA synchronous=FULL", problem, &rc)) return sqlFailed();
+    if (empty && !CreateSchema(problem, rc)) return sqlFailed();
   }
 
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &st, nullptr) != SQLITE_OK) {
-    problem = SqliteError(db_);
-    return false;
-  }
-  int rc;
+  if ((rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &st, nullptr)) != SQLITE_OK)
+    return sqlFailed();
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     const unsigned char* k = sqlite3_column_text(st, 0);
     if (!k) continue;
@@ -325,30 +447,27 @@ bool SettingsStore::ReadFile(std::string& problem) {
   }
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) {
-    problem = SqliteError(db_);
     values_.clear();
-    return false;
+    return sqlFailed();
   }
 
   if (!readOnly_) {
-    if (sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)", -1,
-                           SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v3(db_, "DELETE FROM settings WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &erase_,
-                           nullptr) != SQLITE_OK) {
-      problem = SqliteError(db_);
-      return false;
-    }
+    if ((rc = sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)", -1,
+                                 SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr)) != SQLITE_OK ||
+        (rc = sqlite3_prepare_v3(db_, "DELETE FROM settings WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &erase_,
+                                 nullptr)) != SQLITE_OK)
+      return sqlFailed();
   }
   return true;
 }
 
-bool SettingsStore::CreateSchema(std::string& problem) {
+bool SettingsStore::CreateSchema(std::string& problem, int& code) {
   std::string sql = "BEGIN IMMEDIATE;"
                     "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
                     "PRAGMA user_version=" + std::to_string(kFormatVersion) + ";"
                     "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
                     "COMMIT;";
-  if (Exec(db_, sql.c_str(), problem)) return true;
+  if (Exec(db_, sql.c_str(), problem, &code)) return true;
   std::string ignored;
   Exec(db_, "ROLLBACK", ignored);
   return false;

@@ -7,9 +7,13 @@
 // of a flush behind. Keys are typed: an integer key read as text (or as a float) gives the
 // reader's default.
 //
-// A store file that cannot be read (not a database, damaged, a table layout we do not know) is
-// moved aside under a time-stamped name, never overwritten, and the game starts with an empty
-// store; Open says where the old file went. Only one running program may use a data directory at
+// A store file that is damaged (SQLite says it is not a database or is corrupt, it fails the
+// integrity check, it is shorter than its header says, its table layout is not ours) is moved
+// aside under a time-stamped name, never overwritten, and the game starts with an empty store;
+// Open says where the old file went. A file that is sound but cannot be used right now (a full
+// disk, an I/O error, a busy or read-only file, a directory where a file should be, a read-only
+// data directory) is never moved or written: the store reads what it can, read-only, says that
+// nothing will be saved, and the same file is used again at the next start. Only one running program may use a data directory at
 // a time (an flock on "settings.lock", released by the kernel if the holder dies); a second one is
 // told that the save is in use and gets a store that lives in memory only.
 //
@@ -39,7 +43,8 @@ std::string FormatSettingValue(const SettingValue& value);
 struct SettingsOpenResult {
   enum class Status {
     Ok,         // the store file was read (or created)
-    Recovered,  // the old file could not be read; it was moved to `movedTo`, the store is empty
+    Recovered,  // the old file was damaged; it was moved to `movedTo`, the store is empty
+    ReadOnly,   // the save was read but cannot be written this session; the file is left as it is
     InUse,      // another program holds the data directory; the store lives in memory only
     Failed      // the directory or the file cannot be used at all; the store lives in memory only
   };
@@ -107,8 +112,10 @@ class SettingsStore {
   };
   using Map = std::unordered_map<std::string, SettingValue, Hash, std::equal_to<>>;
 
-  bool ReadFile(std::string& problem);
-  bool CreateSchema(std::string& problem);
+  // `damaged` tells a file that is broken from one that cannot be used right now.
+  bool ReadFile(std::string& problem, bool& damaged);
+  SettingsOpenResult ReadWithoutWriting(SettingsOpenResult& result, const std::string& why);
+  bool CreateSchema(std::string& problem, int& code);
   bool MoveAside(std::string& movedTo, std::string& problem);
   void CloseDb();
   void ReleaseLock();
@@ -122,6 +129,7 @@ class SettingsStore {
   std::string dir_;
   int lockFd_ = -1;
   bool readOnly_ = false;
+  bool immutable_ = false;  // read the file as it is on disk, without the shared-memory index
 };
 
 }  // namespace murkel

@@ -90,15 +90,25 @@ TEST_F(NightScene, FreshSavePlaysTwoNightsAndStoresTheThird) {
   EXPECT_FALSE(MurkelAI::instance->observePoints.empty());
   EXPECT_FALSE(MurkelAI::instance->originalStalkPoints().empty());
 
-  Run(engine, 290);
-  // Night 1: one anger step of 1 every 15 s, then night 2 from 140 s.
+  // The player closes the reward screen as soon as it opens at each night's end.
+  GameObject* rewardScreen = engine.scene().FindById("RewardScreen");
+  GameObject* continueButton = engine.scene().FindById("RewardContinueButton");
+  ASSERT_TRUE(rewardScreen && continueButton);
+  bool pressed = false;
+  for (int i = 0; i < 290 * 60; ++i) {
+    engine.Frame(1.0 / 60.0);
+    if (rewardScreen->activeSelf() && !pressed) pressed = runtime_->ui().PressButton(*continueButton);
+    if (!rewardScreen->activeSelf()) pressed = false;
+  }
+  // Night 1: one anger step of 1 every 15 s, then night 2 from 140 s, once the reward screen has
+  // faded out (0.25 s).
   std::vector<double> night1Steps;
   double night2At = -1;
   for (auto& e : log->entries) {
     if (e.text == "event sent :reached_night_2") night2At = e.gameTime;
     if (e.text == "Anger to Get is: 1" && night2At < 0) night1Steps.push_back(e.gameTime);
   }
-  EXPECT_NEAR(night2At, 140, 0.05);
+  EXPECT_NEAR(night2At, 140.25, 0.05);
   ASSERT_GE(night1Steps.size(), 9u);
   for (size_t i = 1; i < night1Steps.size(); ++i) EXPECT_NEAR(night1Steps[i] - night1Steps[i - 1], 15, 0.05);
   EXPECT_TRUE(log->Contains("Anger to Get is: 2"));  // night 2's steps

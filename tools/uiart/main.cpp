@@ -1,5 +1,6 @@
 // uiart: draws the menu's button pictures (unselected, selected, locked) and writes them to
-// content/ui/. The output is the same on every run, so it is committed.
+// content/ui/; then the unlock track's icons and the advertisements (GameArt.cpp). The output
+// is the same on every run, so it is committed.
 #include <CLI/CLI.hpp>
 #include <stb_image_write.h>
 
@@ -11,6 +12,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "GameArt.h"
 
 namespace {
 
@@ -100,5 +103,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("uiart: %zu pictures in %s\n", looks.size(), out.c_str());
+  if (!uiart::DrawGameArt(std::filesystem::path(out).parent_path().string())) return 1;
+  std::printf("uiart: the unlock track's, the backpack's and the advertisements' pictures in %s\n",
+              std::filesystem::path(out).parent_path().c_str());
   return 0;
 }

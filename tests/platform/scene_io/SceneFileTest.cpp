@@ -21,6 +21,7 @@ struct Lamp : Component {
   Quat turn{1, 0, 0, 0};
   ObjectRef target;
   std::vector<ObjectRef> points;
+  Ref<Lamp> partner;
   SceneEvent onUse;
   enum class Kind { Point, Spot } kind = Kind::Point;
   bool awokeWithTarget = false;
@@ -35,6 +36,7 @@ struct Lamp : Component {
     v("turn", turn);
     v("target", target);
     v("points", points);
+    v("partner", partner);
     v("onUse", onUse);
     v.Enum("kind", kind, {"Point", "Spot"});
   }
@@ -131,7 +133,7 @@ TEST_F(SceneFiles, ReplacingASceneKeepsPersistentObjectsAndTwoNamesShareAFile) {
 
 TEST_F(SceneFiles, BrokenFilesSayWhereTheFaultIs) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* message;
   };
   const Case cases[] = {
@@ -157,8 +159,31 @@ TEST_F(SceneFiles, BrokenFilesSayWhereTheFaultIs) {
        "field 'points': item 1: refers to object 'ghost'"},
       {R"({"objects": [{"id": "a", "components": [{"type": "Lamp", "onUse": [{"target": "a", "call": "Explode"}]}]}]})",
        "field 'onUse': action 0: object 'a' has no operation 'Explode'"},
+      {R"({"objects": [{"id": "a"}, {"id": "b", "components": [{"type": "Lamp", "partner": "a"}]}]})",
+       "field 'partner': object 'a' has no (anonymous namespace)::Lamp component"},
       {R"({"objects": [{"id": "a", "parent": "nobody"}]})", "object 'a': field 'parent': refers to object 'nobody'"},
       {R"({"objects": [{"id": "a", "tag": "Nonsense"}]})", "object 'a': field 'tag': unknown tag 'Nonsense'"},
+      // Numbers and types that would once abort the game or be read wrapped.
+      {R"({"objects": [{"id": "a", "position": [1e999, 0, 0]}]})", "main.json: malformed JSON at line 1, column 39: number overflow"},
+      {R"({"objects": [{"id": "a", "position": [1e300, 0, 0]}]})", "object 'a': field 'position': expected [x, y, z]"},
+      {R"({"objects": [{"id": "a", "rotation": [0, 0, 0, 0]}]})", "object 'a': field 'rotation': expected"},
+      {R"({"objects": [{"id": "a", "layer": 4294967296}]})", "object 'a': field 'layer': expected a layer name"},
+      {R"({"objects": [{"id": "a", "components": [{"type": "Lamp", "intensity": 1e39}]}]})",
+       "field 'intensity': expected a number within a float's range, got 1e+39"},
+      {R"({"objects": [{"id": "a", "components": [{"type": "Lamp", "count": 3000000000}]}]})",
+       "field 'count': expected a 32-bit integer, got 3000000000"},
+      {R"({"objects": [{"id": "a", "components": [{"type": "Lamp", "onUse": [{"target": "a", "call": "Toggle", "component": 5}]}]}]})",
+       "field 'onUse': \"component\" of an action must be a text, got an integer"},
+      {R"({"objects": [{"id": "a", "components": [{"type": "Lamp", "onUse": [{"target": "a", "call": "SetLabel", "arg": 1e300}]}]}]})",
+       "field 'onUse': unsupported argument 1e+300"},
+      {R"({"objects": [{"id": "a", "components": [{"type": "Lamp", "target": {"object": "a", "index": "x"}}]}]})",
+       "field 'target': \"index\": expected a whole number from 0, got \"x\""},
+      {R"({"objects": [{"id": "a", "components": [{"type": "Lamp", "kind": [1, 2, 3]}]}]})",
+       "field 'kind': expected one of Point, Spot, got a list of 3"},
+      {R"({"include": ["/dev/zero"], "objects": []})", "main.json: included file '/dev/zero' is absolute"},
+      {R"({"include": ["../../secret.json"], "objects": []})", "main.json: included file '../../secret.json' climbs out"},
+      {R"({"include": ["scenes"], "objects": []})", "main.json: included file " /* a directory */},
+      {std::string(100000, '[') + std::string(100000, ']'), "line 1, column 65: lists and objects nest more than 64 deep"},
   };
   for (const Case& c : cases) {
     Write("scenes/main.json", c.text);
@@ -166,9 +191,9 @@ TEST_F(SceneFiles, BrokenFilesSayWhereTheFaultIs) {
     FileSceneSource source(project);
     engine.SetSceneSource(&source);
     std::string error;
-    EXPECT_FALSE(engine.LoadSceneNow("Main", error)) << c.text;
+    EXPECT_FALSE(engine.LoadSceneNow("Main", error)) << c.text.substr(0, 200);
     EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error << "\nwanted: " << c.message;
-    EXPECT_EQ(engine.scene().objectCount(), 0u) << "nothing half-built stays: " << c.text;
+    EXPECT_EQ(engine.scene().objectCount(), 0u) << "nothing half-built stays: " << c.text.substr(0, 200);
   }
 }
 

@@ -133,7 +133,7 @@ TEST(Localizer, BadFilesAreNamedWithThePlace) {
   struct Case {
     const char* name;
     const char* file;
-    const char* text;
+    std::string text;
     const char* says;
   };
   const std::vector<Case> cases = {
@@ -147,6 +147,14 @@ TEST(Localizer, BadFilesAreNamedWithThePlace) {
        "languages.json: languages[1]: field \"name\" is missing"},
       {"disabled source", "languages.json", R"({ "source": "en", "languages": [ { "code": "en", "name": "English", "enabled": false } ] })",
        "the source language \"en\" is not an enabled language"},
+      {"number beyond a double", "fr.json", "{ \"Night\": \"Nuit \",\n  \"Kitchen\": 1e999 }", "fr.json:2:14: number overflow"},
+      {"nesting too deep", "fr.json", std::string(100000, '[') , "fr.json:1:65: lists and objects nest more than 64 deep"},
+      {"table outside the folder", "languages.json",
+       R"({ "languages": [ { "code": "en", "name": "English" }, { "code": "fr", "name": "F", "file": "../../etc/passwd" } ] })",
+       "languages[1]: field \"file\": '../../etc/passwd' climbs out"},
+      {"table by absolute path", "languages.json",
+       R"({ "languages": [ { "code": "en", "name": "English" }, { "code": "fr", "name": "F", "file": "/dev/zero" } ] })",
+       "languages[1]: field \"file\": '/dev/zero' is absolute"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,6 +174,11 @@ TEST(Localizer, BadFilesAreNamedWithThePlace) {
   EXPECT_FALSE(loc.Load(t.dir.path(), error));
   EXPECT_NE(error.find("fr.json: cannot be read"), std::string::npos) << error;
   EXPECT_EQ(loc.Translate("Kitchen"), "Kitchen") << "the readable tables still serve";
+
+  // A directory where a table should be is refused, not read.
+  std::filesystem::create_directory(t.dir / "fr.json");
+  EXPECT_FALSE(loc.Load(t.dir.path(), error));
+  EXPECT_NE(error.find("fr.json: not a regular file"), std::string::npos) << error;
 }
 
 TEST(Localizer, LocalizeUsesTheRunningEnginesService) {

@@ -169,6 +169,14 @@ TEST(ScriptPlayerLoad, ErrorsNameTheFileTheStepAndTheField) {
       {R"([ { "at": 1, "do": "set", "key": "Night", "int": 1.5 } ])", "field \"int\": must be a 32-bit integer"},
       {R"([ { "at": 1, "do": "timeScale", "value": -1 } ])", "field \"value\": must not be negative"},
       {R"([ { "at": 1, "do": "quit", "until": 2 } ])", "field \"until\": is not used by a \"quit\" step"},
+      // Numbers that do not fit where they go.
+      {R"([ { "at": 1e999, "do": "quit" } ])", "walk.json:1:11: number overflow parsing '1e999'"},
+      {R"([ { "at": 1, "do": "set", "key": "Night", "int": 18446744073709551615 } ])", "field \"int\": must be a 32-bit"},
+      {R"([ { "at": 1, "do": "set", "key": "Night", "int": -2147483649 } ])", "field \"int\": must be a 32-bit"},
+      {R"([ { "at": 1, "do": "set", "key": "Night", "float": 1e300 } ])", "field \"float\": must be a finite number within"},
+      {R"([ { "at": 1, "do": "call", "object": "a", "operation": "B", "arg": 4294967296 } ])", "field \"arg\": must be a 32-bit"},
+      {R"([ { "at": 1, "do": "look", "yaw": 3e38, "degreesPerUnit": 1e-30 } ])", "turns the look beyond a float's range"},
+      {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", "nest more than 64 deep"},
   };
   for (const Case& c : cases) {
     Engine engine;
@@ -186,6 +194,8 @@ TEST(ScriptPlayerLoad, ErrorsNameTheFileTheStepAndTheField) {
   EXPECT_TRUE(player.Load(dir / "ok.json", error)) << error;
   EXPECT_FALSE(player.Load(dir / "missing.json", error));
   EXPECT_NE(error.find("missing.json: cannot be read"), std::string::npos);
+  EXPECT_FALSE(player.Load("/dev/zero", error)) << "a device is never read to its end";
+  EXPECT_NE(error.find("/dev/zero: not a regular file"), std::string::npos) << error;
 }
 
 }  // namespace

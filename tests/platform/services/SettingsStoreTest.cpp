@@ -136,6 +136,23 @@ TEST(SettingsStore, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
          Sql(p, "CREATE TABLE settings (name TEXT, data BLOB, kind INTEGER);");
        },
        "columns (name, data, kind)"},
+      {"one byte short",
+       [](const std::string& p) {
+         std::string bytes = ReadBytes(p);
+         WriteBytes(p, bytes.substr(0, bytes.size() - 1));
+       },
+       "shorter than the"},
+      {"keys out of order",
+       [](const std::string& p) {
+         // Two keys of one length swapped in place: every page still parses, the tree is unsorted.
+         std::string bytes = ReadBytes(p);
+         size_t a = bytes.find("key11"), b = bytes.find("key19");
+         ASSERT_TRUE(a != std::string::npos && b != std::string::npos);
+         bytes.replace(a, 5, "key19");
+         bytes.replace(b, 5, "key11");
+         WriteBytes(p, bytes);
+       },
+       "not in PRIMARY KEY order"},
       {"foreign application id",
        [](const std::string& p) {
          fs::remove(p);

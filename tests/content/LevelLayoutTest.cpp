@@ -70,6 +70,10 @@ TEST(LevelLayout, MistakesAreReportedWithTheLineAndWhatIsWrong) {
       {"rooms tell Zones SetZone", "test.layout:4: rooms: expected 'report', got 'tell'"},
       {"rooms report Zones", "test.layout:4: expected an operation"},
       {"rooms report Zones SetZone\nrooms report Other SetZone", "test.layout:5: rooms: the room volumes already report to 'Zones'"},
+      {"component Door Rigidbody", "test.layout:4: component: no place 'Door' before this line in this area"},
+      {"place D 0 0 0\ncomponent D Rigidbody mass 2", "test.layout:5: component: expected field=value, found 'mass'"},
+      {"place D 0 0 0\ncomponent D Rigidbody mass=1 mass=2", "test.layout:5: component: field 'mass' is given twice"},
+      {"place D 0 0 0\ncomponent D ItemObject itemName=", "test.layout:5: component: field 'itemName' has no value"},
   };
   for (const Case& c : cases) {
     Level level;

@@ -11,6 +11,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/LightmapCoord.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/services/DialogueRuntime.h"
 #include "platform/services/RatePrompt.h"
 #include "platform/services/Services.h"
 #include "platform/ui/UISystem.h"
@@ -29,8 +30,9 @@ int DeviceMemoryMB() {
 // The systems join the engine in the order their phases must run within a frame step: physics
 // before navigation, visibility before the UI.
 struct GameRuntime::Systems {
-  explicit Systems(Engine& e) : services(e), physics(e), navigation(e), render(e), ui(e) {}
+  explicit Systems(Engine& e) : services(e), dialogue(e), physics(e), navigation(e), render(e), ui(e) {}
   PlatformServices services;
+  DialogueRuntime dialogue;
   RatePrompt ratePrompt;
   PhysicsWorld physics;
   NavSystem navigation;
@@ -80,6 +82,9 @@ bool GameRuntime::Start(std::string& error) {
     error = report.translationErrors;
     return false;
   }
+  // A broken dialogue database stops the game here, never in the middle of a conversation.
+  if (!systems_->dialogue.Load(ContentPath("dialogue"), &systems_->services.localizer, error)) return false;
+  engine_->Provide<DialogueRuntime>(&systems_->dialogue);
   if (options_.soundDevice) {
     systems_->audio = AudioSystem::CreateDefault();
   } else {

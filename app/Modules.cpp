@@ -1,14 +1,17 @@
 #include "app/Modules.h"
 
+#include "chores/ChoresModule.h"
 #include "core/CoreModule.h"
 #include "enemy/EnemyModule.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderModule.h"
+#include "platform/services/DialogueRuntimeTrigger.h"
 #include "platform/ui/UIModule.h"
 #include "player/PlayerModule.h"
 #include "progression/ProgressionModule.h"
+#include "visitors/VisitorsModule.h"
 #include "world/WorldModule.h"
 
 namespace murkel {
@@ -22,12 +25,15 @@ void RegisterAllComponents() {
   RegisterAudioComponents();
   RegisterRenderComponents();
   RegisterUIComponents();
+  RegisterDialogueComponents();
   RegisterNightComponents();
   RegisterMenuComponents();
   RegisterEnemyComponents();
   RegisterPlayerComponents();
   RegisterWorldComponents();
   RegisterProgressionComponents();
+  RegisterChoresComponents();
+  RegisterVisitorComponents();
 }
 
 }  // namespace murkel

@@ -1,6 +1,7 @@
 #include "core/GameManagerNew.h"
 
 #include "core/DecimalText.h"
+#include "core/NightChores.h"
 #include "core/NightRewards.h"
 #include "core/RewardedAds.h"
 #include "core/SaveKeys.h"
@@ -188,6 +189,10 @@ void GameManagerNew::ContinueNightAfterDream() {
   // Before the tutorial is over the tutorial leads the night instead of a visitor.
   if (store && store->HasKey(SaveKeys::Tutorial)) {
     Log::Info("not in tutorial, calling npc");
+    if (GameObject* visitors = npcManager.Get(); visitors && !isGhost_) {
+      std::string error;
+      if (!InvokeOperation(*visitors, "NPCManager", "HandleNPC", {}, &error)) Log::Warning("GameManagerNew: " + error);
+    }
   }
   Log::Info("event sent :reached_night_" + std::to_string(currentNight));
   ResetAllItems();
@@ -226,7 +231,8 @@ void GameManagerNew::ResetCat() {
   int index = engine().random.Range(0, static_cast<int>(catSpawn.size()));
   if (GameObject* place = catSpawn[static_cast<size_t>(index)].Get())
     c->transform().SetPositionAndRotation(place->transform().position(), place->transform().rotation());
-  // The cat lies down to sleep here once it has its behaviour.
+  // The cat's behaviour lies down to sleep there, when the cat has one.
+  InvokeOperation(*c, "CatScript", "StartSleeping", {});
 }
 
 // --- the clock ---------------------------------------------------------------------------------
@@ -245,7 +251,7 @@ void GameManagerNew::UpdateHour() { SetLabel(hourText, HourLabel(elapsedNightTim
 // --- night end ---------------------------------------------------------------------------------
 
 void GameManagerNew::EndNight() {
-  // The chores are reset here once the task manager is in the game.
+  if (NightChores* chores = NightChores::Instance) chores->ResetAllPuzzles();
   isNightActive = false;
   currentNight += 1;
   pauseEndNight = true;
@@ -267,7 +273,7 @@ void GameManagerNew::EndNightFinisher() {
   StartNight();
   // The enemy stays paused until the night panel hides 6 s later.
   if (MurkelAI* enemy = enemyAI.Get()) enemy->PauseEnemy();
-  // The chore panel is hidden and the night's chores cleared here once the task manager is in the game.
+  if (NightChores* chores = NightChores::Instance) chores->HideAndClearTasks();
   WriteDifficultyUnlocks();
 }
 
@@ -391,6 +397,7 @@ void GameManagerNew::Fields(FieldVisitor& v) {
   v("catSpawn", catSpawn);
   v("cat", cat);
   v("ghostMessage", ghostMessage);
+  v("npcManager", npcManager);
   v("debugmode", debugmode);
   v("mainCamera", mainCamera);
   v("jumpscareCamera", jumpscareCamera);

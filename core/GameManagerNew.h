@@ -36,6 +36,8 @@ class GameManagerNew : public NightItemRegistry {
   std::vector<ObjectRef> catSpawn;
   ObjectRef cat;
   ObjectRef ghostMessage;
+  // The visitor manager; called through its operation HandleNPC (the visitors build on this module).
+  ObjectRef npcManager;
   bool debugmode = false;  // the Y key ends the night
   // Death: the player's camera, the jump-scare camera (inactive outside a jump scare), the death
   // screen and its return-to-menu button, which shows 5 s after the screen.

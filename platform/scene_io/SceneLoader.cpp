@@ -3,6 +3,7 @@
 #include <cmath>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -492,6 +493,38 @@ bool CollectObjects(const json& j, const std::string& file, const PathRule& rule
 }
 }  // namespace
 
+namespace {
+// The "components" list of an object entry, checked against the registry, appended to `out`.
+bool ParseComponents(const json& o, const ComponentRegistry& registry, const PathRule& rule,
+                     std::vector<ParsedComponent>& out, const std::function<void(const std::string&)>& fail) {
+  if (!o.contains("components")) return true;
+  if (!o["components"].is_array()) return fail("field 'components': expected a list"), false;
+  for (auto& c : o["components"]) {
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+      return fail("each component needs a \"type\""), false;
+    std::string type = c["type"].get<std::string>();
+    const ComponentSchema* schema = registry.Find(type);
+    if (!schema) return fail("unknown component '" + type + "'"), false;
+    ParsedComponent pc{schema, json::object()};
+    for (auto& [k, v] : c.items()) {
+      if (k == "type") continue;
+      if (k == "enabled") {
+        if (!v.is_boolean()) return fail("component '" + type + "': field 'enabled': expected true or false"), false;
+        pc.enabled = v.get<bool>();
+        continue;
+      }
+      const FieldSchema* f = schema->Find(k);
+      if (!f) return fail("component '" + type + "': unknown field '" + k + "'"), false;
+      std::string shape = ShapeError(*f, v, rule);
+      if (!shape.empty()) return fail("component '" + type + "': field '" + k + "': " + shape), false;
+      pc.fields[k] = v;
+    }
+    out.push_back(std::move(pc));
+  }
+  return true;
+}
+}  // namespace
+
 std::shared_ptr<SceneDocument> FileSceneSource::ParseText(const std::string& text, const std::string& rootFile,
                                                           std::string& error) {
   return Guarded(text, rootFile, PathRule{}, error);
@@ -518,9 +551,27 @@ std::shared_ptr<SceneDocument> ParseDocument(const std::string& text, const std:
       return nullptr;
     };
     if (!o.is_object()) return fail("expected an object");
-    if (!o.contains("id") || !o["id"].is_string() || o["id"].get<std::string>().empty())
+    // {"extends": "Bath", "components": [...]} adds components to an object of an earlier file:
+    // the house's generated places get the game's behaviours from the files that use them.
+    ParsedObject* extended = nullptr;
+    if (o.contains("extends")) {
+      if (!o["extends"].is_string()) return fail("field 'extends': expected an object id");
+      const std::string target = o["extends"].get<std::string>();
+      where = file + ": extension of '" + target + "'";
+      for (auto& [k, v] : o.items())
+        if (k != "extends" && k != "components" && k != "comment")
+          return fail("unknown key '" + k + "' (an extension only adds \"components\")");
+      for (auto& earlier : doc->objects)
+        if (earlier.id == target) extended = &earlier;
+      if (!extended) return fail("field 'extends': refers to object '" + target + "', which no earlier file defines");
+    } else if (!o.contains("id") || !o["id"].is_string() || o["id"].get<std::string>().empty()) {
       return fail("needs an \"id\" text");
+    }
     ParsedObject p;
+    if (extended) {
+      if (!ParseComponents(o, registry, rule, extended->components, fail)) return nullptr;
+      continue;
+    }
     p.id = o["id"].get<std::string>();
     where = file + ": object '" + p.id + "'";
     if (!ids.insert(p.id).second) return fail("the id is used twice");
@@ -571,31 +622,7 @@ std::shared_ptr<SceneDocument> ParseDocument(const std::string& text, const std:
         return fail("field 'rotation': expected Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
       p.rotation = ReadRotation(o["rotation"]);
     }
-    if (o.contains("components")) {
-      if (!o["components"].is_array()) return fail("field 'components': expected a list");
-      for (auto& c : o["components"]) {
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-          return fail("each component needs a \"type\"");
-        std::string type = c["type"].get<std::string>();
-        const ComponentSchema* schema = registry.Find(type);
-        if (!schema) return fail("unknown component '" + type + "'");
-        ParsedComponent pc{schema, json::object()};
-        for (auto& [k, v] : c.items()) {
-          if (k == "type") continue;
-          if (k == "enabled") {
-            if (!v.is_boolean()) return fail("component '" + type + "': field 'enabled': expected true or false");
-            pc.enabled = v.get<bool>();
-            continue;
-          }
-          const FieldSchema* f = schema->Find(k);
-          if (!f) return fail("component '" + type + "': unknown field '" + k + "'");
-          std::string shape = ShapeError(*f, v, rule);
-          if (!shape.empty()) return fail("component '" + type + "': field '" + k + "': " + shape);
-          pc.fields[k] = v;
-        }
-        p.components.push_back(std::move(pc));
-      }
-    }
+    if (!ParseComponents(o, registry, rule, p.components, fail)) return nullptr;
     doc->objects.push_back(std::move(p));
   }
   for (auto& p : doc->objects)

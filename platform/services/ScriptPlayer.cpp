@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TextPosition.h"
 #include "platform/core/Scene.h"
+#include "platform/services/DialogueRuntime.h"
 
 namespace murkel {
 
@@ -31,6 +32,7 @@ const std::vector<KindInfo>& Kinds() {
       {ScriptStep::Kind::Look, "look", {"yaw", "pitch", "degreesPerUnit", "x", "y", "until"}},
       {ScriptStep::Kind::Press, "press", {"object"}},
       {ScriptStep::Kind::Call, "call", {"object", "component", "operation", "arg", "argObject"}},
+      {ScriptStep::Kind::Choose, "choose", {"option"}},
       {ScriptStep::Kind::Set, "set", {"key", "int", "float", "text", "flush"}},
       {ScriptStep::Kind::Flush, "flush", {}},
       {ScriptStep::Kind::TimeScale, "timeScale", {"value"}},
@@ -234,6 +236,12 @@ bool ScriptPlayer::ParseSteps(std::string_view text, const std::string& fileName
         }
         break;
       }
+      case ScriptStep::Kind::Choose:
+        if (!j.contains("option") || !j["option"].is_number_integer() || j["option"].get<int64_t>() < 1 ||
+            j["option"].get<int64_t>() > 100)
+          return bad("option", "must be the number of an offered choice, from 1");
+        s.option = static_cast<int>(j["option"].get<int64_t>());
+        break;
       case ScriptStep::Kind::Set: {
         if (!textField("key", true, s.settingKey)) return false;
         int given = static_cast<int>(j.contains("int")) + static_cast<int>(j.contains("float")) +
@@ -409,6 +417,18 @@ void ScriptPlayer::Begin(const ScriptStep& s) {
         Log::Info(where + ": call " + name);
       else
         Log::Error(where + ": call " + name + ": " + error);
+      break;
+    }
+    case ScriptStep::Kind::Choose: {
+      DialogueRuntime* dialogue = engine_->Get<DialogueRuntime>();
+      const auto& choices = dialogue ? dialogue->shown().choices : std::vector<DialogueRuntime::Choice>{};
+      const size_t index = static_cast<size_t>(s.option - 1);
+      const std::string term = index < choices.size() ? choices[index].term : std::string();
+      if (dialogue && dialogue->Choose(index))
+        Log::Info(where + ": choose " + std::to_string(s.option) + " (" + term + ")");
+      else
+        Log::Error(where + ": choose " + std::to_string(s.option) + ": no conversation offers " +
+                   (choices.empty() ? "a choice" : "that choice (it offers " + std::to_string(choices.size()) + ")"));
       break;
     }
     case ScriptStep::Kind::Set: {

@@ -1,7 +1,7 @@
 #pragma once
 // Scripted play: a JSON file of timed steps (hold an axis, press a key, look around, press a
-// button, call an operation, change a setting, set the time scale) played into a running engine,
-// for `murkel --headless --script FILE`. The file format is described in docs/SCRIPTS.md.
+// button, call an operation, choose in a conversation, change a setting, set the time scale) played
+// into a running engine, for `murkel --headless --script FILE`. The file format is described in docs/SCRIPTS.md.
 //
 // Step times are seconds of real (unscaled) time since the script started, so a script goes on
 // while the game is paused. Due steps run in the input phase of the frame, before Start and
@@ -21,7 +21,7 @@
 namespace murkel {
 
 struct ScriptStep {
-  enum class Kind { Axis, Key, Look, Press, Call, Set, Flush, TimeScale, Log, Quit };
+  enum class Kind { Axis, Key, Look, Press, Call, Choose, Set, Flush, TimeScale, Log, Quit };
   Kind kind = Kind::Log;
   int index = 0;   // in the file, from 0
   double at = 0;
@@ -33,6 +33,7 @@ struct ScriptStep {
   std::string object, component, operation;  // Press, Call
   EventArg arg;             // Call
   std::string argObject;    // Call: an object id as the argument
+  int option = 0;           // Choose: the offered choice, from 1
   std::string settingKey;   // Set
   SettingValue setting;     // Set
   bool flush = false;       // Set

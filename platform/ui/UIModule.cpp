@@ -3,6 +3,7 @@
 #include "platform/core/Asset.h"
 #include "platform/render/Texture.h"
 #include "platform/scene_io/ComponentRegistry.h"
+#include "platform/ui/ArrowGraphic.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -24,6 +25,7 @@ void RegisterUIComponents() {
   registry.Add<CanvasGroup>("CanvasGroup");
   registry.Add<RectMask>("RectMask");
   registry.Add<Image>("Image");
+  registry.Add<ArrowGraphic>("ArrowGraphic");
   registry.Add<Text>("Text");
   registry.Add<Button>("Button");
   registry.Add<Slider>("Slider");

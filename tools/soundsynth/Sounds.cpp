@@ -693,6 +693,8 @@ std::vector<Sound> MakeAllSounds() {
     Normalize(out, 0.9f);
     return out;
   });
+  add("visitor_murmur.wav", "A visitor's voice: a slow, low murmur of words.",
+      [](Rng& rng) { return Talk(rng, 7, 58); });
   return sounds;
 }
 

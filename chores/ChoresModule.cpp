@@ -1,0 +1,38 @@
+#include "chores/ChoresModule.h"
+
+#include "chores/BathObject.h"
+#include "chores/BathtubSystem.h"
+#include "chores/CatScript.h"
+#include "chores/CleanPoolTask.h"
+#include "chores/ClockManager.h"
+#include "chores/FillTaskManager.h"
+#include "chores/RadioManager.h"
+#include "chores/TaskHintPopup.h"
+#include "chores/TaskManager.h"
+#include "chores/TaskObject.h"
+#include "chores/WaypointManager.h"
+#include "chores/WaypointObject.h"
+#include "platform/scene_io/ComponentRegistry.h"
+
+namespace murkel {
+
+void RegisterChoresComponents() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  auto& r = ComponentRegistry::Global();
+  r.Add<TaskManager>("TaskManager");
+  r.Add<TaskObject>("TaskObject");
+  r.Add<TaskHintPopup>("TaskHintPopup");
+  r.Add<WaypointManager>("WaypointManager");
+  r.Add<WaypointObject>("WaypointObject");
+  r.Add<FillTaskManager>("FillTaskManager");
+  r.Add<BathObject>("BathObject");
+  r.Add<CleanPoolTask>("CleanPoolTask");
+  r.Add<ClockManager>("ClockManager");
+  r.Add<RadioManager>("RadioManager");
+  r.Add<CatScript>("CatScript");
+  r.Add<BathtubSystem>("BathtubSystem");
+}
+
+}  // namespace murkel

@@ -67,8 +67,8 @@ bool GameRuntime::Start(std::string& error) {
 
   systems_ = std::make_unique<Systems>(*engine_);
   // Ray hits report the lightmap coordinate of the point they hit (character lighting).
-  systems_->physics.lightmapCoordHook = [](const Collider& c, const Vec3& p, int, Vec2& uv) {
-    return LightmapCoordAtObject(c.gameObject(), p, uv);
+  systems_->physics.lightmapCoordHook = [](const Collider& c, const Vec3& p, int, int& index, Vec2& uv) {
+    return LightmapCoordAtObject(c.gameObject(), p, index, uv);
   };
   SetScreenSize(options_.screenWidth, options_.screenHeight);
   std::string dataDir = options_.dataDir.empty() ? SettingsStore::DefaultDataDirectory() : options_.dataDir;

@@ -305,8 +305,12 @@ void GlesRenderer::Impl::DrawScene(RenderWorld& world, const RenderQuality& qual
     // Tiling as the material's "_MainTex_ST" colour (x, y scale in r, g; offset in b, a).
     Color st = ColorOr(m, "_MainTex_ST", Color{1, 1, 0, 0});
     glUniform4f(p.mainTexST, st.r, st.g, st.b, st.a);
-    glActiveTexture(GL_TEXTURE0);
+    // Looked up before any binding: a texture's first use uploads it on the active unit.
+    GLuint lm = 0;
+    if (r.lightmapIndex >= 0 && static_cast<size_t>(r.lightmapIndex) < lightmaps.size())
+      lm = TextureFor(lightmaps[static_cast<size_t>(r.lightmapIndex)].lightmapColor);
     GLuint tex = m ? TextureFor(m->GetTexture("_MainTex")) : 0;
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture);
 
     bool cube = m && m->HasProperty(kCubeNames[0]);
@@ -322,9 +326,6 @@ void GlesRenderer::Impl::DrawScene(RenderWorld& world, const RenderQuality& qual
       glUniform3fv(p.cube, 6, values);
     }
 
-    GLuint lm = 0;
-    if (r.lightmapIndex >= 0 && static_cast<size_t>(r.lightmapIndex) < lightmaps.size())
-      lm = TextureFor(lightmaps[static_cast<size_t>(r.lightmapIndex)].lightmapColor);
     glUniform1i(p.useLightmap, lm != 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, lm ? lm : whiteTexture);
@@ -337,7 +338,7 @@ void GlesRenderer::Impl::DrawScene(RenderWorld& world, const RenderQuality& qual
     const Bounds b = r.bounds();
     if (!unlit)
       for (const Light* l : world.lights()) {
-        if (!l->isActiveAndEnabled() || l->intensity <= 0) continue;
+        if (!l->isActiveAndEnabled() || l->intensity <= 0 || !l->LightsInRealTime(lm != 0)) continue;
         if (l->type == Light::Type::Directional) {
           picks.push_back({l, 1e9f + l->intensity});
           continue;

@@ -1,5 +1,6 @@
 #include "app/Modules.h"
 
+#include "ads/AdsModule.h"
 #include "chores/ChoresModule.h"
 #include "core/CoreModule.h"
 #include "enemy/EnemyModule.h"
@@ -32,6 +33,7 @@ void RegisterAllComponents() {
   RegisterPlayerComponents();
   RegisterWorldComponents();
   RegisterProgressionComponents();
+  RegisterAdsComponents();
   RegisterChoresComponents();
   RegisterVisitorComponents();
 }

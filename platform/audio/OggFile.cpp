@@ -1,12 +1,15 @@
-// Ogg Vorbis through stb_vorbis. Debian's libstb carries the decoder's implementation, so the
-// header is included for its declarations only.
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
+// Ogg Vorbis through libvorbisfile, the reference decoder. The file is read whole (a regular file
+// under a size cap) and decoded from memory; the sample buffer grows as blocks are decoded, never
+// from what a header claims, and stops at a cap.
+#include <vorbis/vorbisfile.h>
 
-#include <fstream>
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/audio/AudioFiles.h"
+#include "platform/audio/SoundFileLimits.h"
+#include "platform/core/JsonFile.h"
 
 namespace murkel {
 
@@ -14,67 +17,104 @@ namespace {
 
 const char* VorbisErrorText(int code) {
   switch (code) {
-    case VORBIS_outofmem: return "out of memory";
-    case VORBIS_feature_not_supported: return "uses a Vorbis feature this decoder does not support (floor 0)";
-    case VORBIS_too_many_channels: return "too many channels";
-    case VORBIS_file_open_failure: return "cannot open the file";
-    case VORBIS_unexpected_eof: return "the file ends unexpectedly (truncated?)";
-    case VORBIS_invalid_setup: return "invalid Vorbis setup header";
-    case VORBIS_invalid_stream: return "invalid Vorbis stream";
-    case VORBIS_missing_capture_pattern: return "not an Ogg file (no 'OggS' page)";
-    case VORBIS_invalid_stream_structure_version: return "unknown Ogg stream version";
-    case VORBIS_continued_packet_flag_invalid: return "bad Ogg page (continued-packet flag)";
-    case VORBIS_incorrect_stream_serial_number: return "Ogg pages of another stream";
-    case VORBIS_invalid_first_page: return "the first Ogg page is not a Vorbis header";
-    case VORBIS_bad_packet_type: return "bad Vorbis packet type";
-    case VORBIS_cant_find_last_page: return "cannot find the last Ogg page";
-    case VORBIS_ogg_skeleton_not_supported: return "Ogg skeleton streams are not supported";
+    case OV_EREAD: return "read error";
+    case OV_ENOTVORBIS: return "not an Ogg Vorbis file";
+    case OV_EVERSION: return "unknown Vorbis version";
+    case OV_EBADHEADER: return "invalid Vorbis header";
+    case OV_EFAULT: return "the decoder failed (damaged stream?)";
+    case OV_EBADLINK: return "a damaged link in the Ogg stream";
+    case OV_ENOSEEK: return "the stream cannot be searched";
     default: return "cannot decode the Ogg Vorbis stream";
   }
 }
 
+// The whole file in memory, read by the decoder through callbacks.
+struct Memory {
+  const std::string* bytes;
+  size_t at = 0;
+};
+size_t ReadMemory(void* out, size_t size, size_t count, void* source) {
+  auto* m = static_cast<Memory*>(source);
+  if (size == 0) return 0;
+  size_t n = std::min(count, (m->bytes->size() - m->at) / size);
+  std::memcpy(out, m->bytes->data() + m->at, n * size);
+  m->at += n * size;
+  return n;
+}
+int SeekMemory(void* source, ogg_int64_t offset, int whence) {
+  auto* m = static_cast<Memory*>(source);
+  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->at)
+                                                                  : static_cast<ogg_int64_t>(m->bytes->size());
+  ogg_int64_t to = base + offset;
+  if (to < 0 || to > static_cast<ogg_int64_t>(m->bytes->size())) return -1;
+  m->at = static_cast<size_t>(to);
+  return 0;
+}
+long TellMemory(void* source) { return static_cast<long>(static_cast<Memory*>(source)->at); }
+
 }  // namespace
 
 std::shared_ptr<AudioClip> LoadOggClip(const std::string& path, std::string& error) {
-  if (!std::ifstream(path, std::ios::binary)) {
-    error = path + ": cannot open the file";
-    return nullptr;
-  }
-  int code = 0;
-  stb_vorbis* vorbis = stb_vorbis_open_filename(path.c_str(), &code, nullptr);
-  if (!vorbis) {
+  std::string bytes;
+  if (!ReadRegularFile(path, kMaxSoundFileBytes, bytes, error)) return nullptr;
+  Memory memory{&bytes};
+  OggVorbis_File vf;
+  const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+  if (int code = ov_open_callbacks(&memory, &vf, nullptr, 0, callbacks); code != 0) {
     error = path + ": " + VorbisErrorText(code);
     return nullptr;
   }
-  const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
-  if (info.channels != 1 && info.channels != 2) {
-    stb_vorbis_close(vorbis);
-    error = path + ": " + std::to_string(info.channels) + " channels (only mono and stereo are supported)";
+  struct Closer {
+    OggVorbis_File* f;
+    ~Closer() { ov_clear(f); }
+  } closer{&vf};
+
+  const vorbis_info* info = ov_info(&vf, -1);
+  if (!info) {
+    error = path + ": no Vorbis stream";
+    return nullptr;
+  }
+  const int channels = info->channels;
+  const long rate = info->rate;
+  if (channels != 1 && channels != 2) {
+    error = path + ": " + std::to_string(channels) + " channels (only mono and stereo are supported)";
+    return nullptr;
+  }
+  if (std::string why = SampleRateProblem(rate); !why.empty()) {
+    error = path + ": " + why;
     return nullptr;
   }
   std::vector<float> samples;
-  const unsigned int expected = stb_vorbis_stream_length_in_samples(vorbis);
-  samples.reserve(static_cast<size_t>(expected) * static_cast<size_t>(info.channels));
-  std::vector<float> block(4096 * static_cast<size_t>(info.channels));
-  for (;;) {
-    const int frames = stb_vorbis_get_samples_float_interleaved(vorbis, info.channels, block.data(),
-                                                                static_cast<int>(block.size()));
-    if (frames <= 0) break;
-    samples.insert(samples.end(), block.begin(), block.begin() + frames * info.channels);
-  }
-  const int late = stb_vorbis_get_error(vorbis);
-  stb_vorbis_close(vorbis);
-  if (late != VORBIS__no_error && late != VORBIS_need_more_data && samples.empty()) {
-    error = path + ": " + VorbisErrorText(late);
-    return nullptr;
+  for (int link = 0;;) {
+    float** pcm = nullptr;
+    const long frames = ov_read_float(&vf, &pcm, 4096, &link);
+    if (frames == 0) break;
+    if (frames == OV_HOLE) continue;  // a gap in the data: the decoder resynchronises
+    if (frames < 0) {
+      error = path + ": " + VorbisErrorText(static_cast<int>(frames));
+      return nullptr;
+    }
+    // A chained file may change its format from one link to the next.
+    const vorbis_info* now = ov_info(&vf, link);
+    if (!now || now->channels != channels || now->rate != rate) {
+      error = path + ": a later part of the stream changes the channels or the sample rate";
+      return nullptr;
+    }
+    if (samples.size() + static_cast<size_t>(frames) * static_cast<size_t>(channels) > kMaxClipSamples) {
+      error = path + ": longer than the " + std::to_string(kMaxClipSamples / static_cast<size_t>(channels) / static_cast<size_t>(rate)) +
+              " seconds a clip may last";
+      return nullptr;
+    }
+    for (long f = 0; f < frames; ++f)
+      for (int c = 0; c < channels; ++c) samples.push_back(pcm[c][f]);
   }
   if (samples.empty()) {
     error = path + ": the stream holds no samples";
     return nullptr;
   }
   const size_t slash = path.find_last_of('/');
-  return AudioClip::FromFloat(slash == std::string::npos ? path : path.substr(slash + 1), info.channels,
-                              static_cast<int>(info.sample_rate), std::move(samples));
+  return AudioClip::FromFloat(slash == std::string::npos ? path : path.substr(slash + 1), channels,
+                              static_cast<int>(rate), std::move(samples));
 }
 
 std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path, std::string& error) {

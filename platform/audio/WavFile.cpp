@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/audio/AudioFiles.h"
+#include "platform/audio/SoundFileLimits.h"
+#include "platform/core/JsonFile.h"
 
 namespace murkel {
 
@@ -33,13 +35,13 @@ std::string ClipName(const std::string& path) {
 }  // namespace
 
 std::shared_ptr<AudioClip> LoadWavClip(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(error, path, "cannot open the file");
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t size = bytes.size();
-  if (size < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0)
+  std::string file;
+  if (!ReadRegularFile(path, kMaxSoundFileBytes, file, error)) return nullptr;
+  const uint8_t* const bytes = reinterpret_cast<const uint8_t*>(file.data());
+  const size_t size = file.size();
+  if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0)
     return Fail(error, path, "not a WAV file (no RIFF header)");
-  if (std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) return Fail(error, path, "a RIFF file but not WAVE audio");
+  if (std::memcmp(bytes + 8, "WAVE", 4) != 0) return Fail(error, path, "a RIFF file but not WAVE audio");
 
   bool haveFormat = false;
   uint16_t formatTag = 0, channels = 0, bits = 0, blockAlign = 0;
@@ -48,7 +50,7 @@ std::shared_ptr<AudioClip> LoadWavClip(const std::string& path, std::string& err
   size_t dataSize = 0;
   size_t at = 12;
   while (at + 8 <= size) {
-    const uint8_t* chunk = bytes.data() + at;
+    const uint8_t* chunk = bytes + at;
     const uint32_t chunkSize = U32(chunk + 4);
     const std::string id(reinterpret_cast<const char*>(chunk), 4);
     if (at + 8 + chunkSize > size) {
@@ -90,7 +92,7 @@ std::shared_ptr<AudioClip> LoadWavClip(const std::string& path, std::string& err
                 "unsupported sample format " + std::to_string(formatTag) + " (only PCM and 32-bit float)");
   if (channels != 1 && channels != 2)
     return Fail(error, path, std::to_string(channels) + " channels (only mono and stereo are supported)");
-  if (rate == 0 || rate > 384000) return Fail(error, path, "bad sample rate " + std::to_string(rate));
+  if (std::string why = SampleRateProblem(rate); !why.empty()) return Fail(error, path, why);
   if (formatTag == 3 && bits != 32)
     return Fail(error, path, std::to_string(bits) + "-bit float samples (only 32-bit float)");
   if (formatTag == 1 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
@@ -102,6 +104,8 @@ std::shared_ptr<AudioClip> LoadWavClip(const std::string& path, std::string& err
                     " channels of " + std::to_string(bits) + " bits");
 
   const size_t count = dataSize / bytesPerSample / channels * channels;
+  if (count == 0) return Fail(error, path, "the 'data' chunk holds no samples");
+  if (count > kMaxClipSamples) return Fail(error, path, "longer than a clip may last");
   const std::string name = ClipName(path);
   if (formatTag == 1 && bits == 16) {
     std::vector<int16_t> samples(count);

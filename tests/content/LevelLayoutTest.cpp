@@ -70,6 +70,15 @@ TEST(LevelLayout, MistakesAreReportedWithTheLineAndWhatIsWrong) {
       {"rooms tell Zones SetZone", "test.layout:4: rooms: expected 'report', got 'tell'"},
       {"rooms report Zones", "test.layout:4: expected an operation"},
       {"rooms report Zones SetZone\nrooms report Other SetZone", "test.layout:5: rooms: the room volumes already report to 'Zones'"},
+      // Numbers, names and text that once hung the tool, wrote outside the plans or read past the font.
+      {"place P nan 0 0", "test.layout:4: the number for the place's x y z must lie within -10000 and 10000, found 'nan'"},
+      {"place P 0 inf 0", "must lie within -10000 and 10000, found 'inf'"},
+      {"block Box 1e20 0 1 1 1", "must lie within -10000 and 10000, found '1e20'"},
+      {"view ../../outside 0 0 4 4", "test.layout:4: view: the plan's name '../../outside' must be letters"},
+      {"view /tmp/outside 0 0 4 4", "view: the plan's name '/tmp/outside' must be letters"},
+      {"view big -200 -200 200 200", "view: a plan covers at most 300 m by 300 m"},
+      {"room \"K\xfc\x63he\" 0 0 4 4", "test.layout:4: a byte that is not UTF-8; a layout is UTF-8 text"},
+      {"room \"Kitchen\x01\" 0 0 4 4", "test.layout:4: a control character"},
   };
   for (const Case& c : cases) {
     Level level;
@@ -81,6 +90,22 @@ TEST(LevelLayout, MistakesAreReportedWithTheLineAndWhatIsWrong) {
   std::string error;
   EXPECT_FALSE(levelgen::ParseLayout("room \"Kitchen\" 0 0 4 4\n", "test.layout", level, error));
   EXPECT_EQ(error, "test.layout:1: 'room' must come after an 'area' line");
+}
+
+// Characters the plan font lacks (a tab, anything beyond ASCII) are drawn as '?', never looked up
+// past the end of the font's table (the sanitizer build watches the reads).
+TEST(LevelLayout, PlansDrawTextTheFontLacks) {
+  Level level;
+  std::string error;
+  ASSERT_TRUE(levelgen::ParseLayout("material wood physics wood color #806040\n"
+                                    "area a at 0 0 0\n"
+                                    "room \"K\xc3\xbc\x63he\tund Bad\" 0 0 6 4 floor wood ceiling none\n"
+                                    "view kitchen 0 0 6 4 title \"\xe2\x9c\x93 K\xc3\xbc\x63he\"\n",
+                                    "test.layout", level, error))
+      << error;
+  auto plans = levelgen::PlanImages(level);
+  ASSERT_EQ(plans.count("kitchen.png"), 1u);
+  EXPECT_EQ(plans["kitchen.png"].substr(1, 3), "PNG");
 }
 
 // A point is inside a box when it lies more than a centimetre within it: places stand on floors

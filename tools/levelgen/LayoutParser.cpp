@@ -14,6 +14,11 @@ namespace murkel::levelgen {
 namespace {
 
 constexpr size_t kMaxAreas = 64;
+// Every number of a layout is a length, a height, an angle, a count or a light's strength: none
+// comes near this, and within it every size the painter and the scene writer derive stays small.
+constexpr double kMaxNumber = 10000;
+// A plan shows at least 8 pixels per metre; this keeps an image within 2400 x 2400 pixels.
+constexpr double kMaxViewMetres = 300;
 
 struct Token {
   std::string text;
@@ -78,7 +83,11 @@ class LineReader {
   }
   bool Number(double& out, const char* what) {
     if (!PeekIsNumber()) return Fail(std::string("expected a number for ") + what + (done() ? "" : ", found '" + peek() + "'"));
-    out = std::strtod(t_[pos_++].text.c_str(), nullptr);
+    double v = std::strtod(t_[pos_].text.c_str(), nullptr);
+    if (!std::isfinite(v) || std::fabs(v) > kMaxNumber)
+      return Fail(std::string("the number for ") + what + " must lie within -10000 and 10000, found '" + peek() + "'");
+    ++pos_;
+    out = v;
     return true;
   }
   bool Numbers(double* out, int n, const char* what) {
@@ -632,7 +641,15 @@ class Parser {
   bool View(LineReader& r) {
     PlanView v;
     if (!r.Word(v.file, "a plan file name")) return false;
+    // The plan is written as <file>.png in the plans folder, so the name is a plain file name.
+    bool plain = !v.file.empty() && v.file.size() <= 64 && v.file[0] != '.' &&
+                 std::all_of(v.file.begin(), v.file.end(), [](char c) {
+                   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+                 });
+    if (!plain) return r.Fail("view: the plan's name '" + v.file + "' must be letters, digits, '_', '-' or '.'");
     if (!Rect(r, v.x0, v.z0, v.x1, v.z1)) return false;
+    if (v.x1 - v.x0 > kMaxViewMetres || v.z1 - v.z0 > kMaxViewMetres)
+      return r.Fail("view: a plan covers at most 300 m by 300 m");
     v.title = area_->title;
     while (!r.done()) {
       std::string k;
@@ -668,9 +685,48 @@ V3 WorldPosition(const Level&, const Area& area, const Place& place) {
   return {area.origin.x + place.pos.x, area.origin.y + place.pos.y, area.origin.z + place.pos.z};
 }
 
+namespace {
+// The line (from 1) of the first byte that is not UTF-8 or is a control character other than a
+// tab or a line end, or 0 when there is none. Texts of a layout end up in scene files and plans.
+int BadTextLine(const std::string& text, std::string& what) {
+  int line = 1;
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      ++line;
+      ++i;
+      continue;
+    }
+    if (c < 0x80) {
+      if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7f) return what = "a control character", line;
+      ++i;
+      continue;
+    }
+    size_t n = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+    if (n == 0 || i + n > text.size()) return what = "a byte that is not UTF-8", line;
+    uint32_t cp = c & (n == 2 ? 0x1f : n == 3 ? 0x0f : 0x07);
+    for (size_t k = 1; k < n; ++k) {
+      unsigned char d = static_cast<unsigned char>(text[i + k]);
+      if ((d & 0xc0) != 0x80) return what = "a byte that is not UTF-8", line;
+      cp = (cp << 6) | (d & 0x3f);
+    }
+    bool overlong = (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
+    if (overlong || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return what = "a byte that is not UTF-8", line;
+    if (cp < 0xa0) return what = "a control character", line;
+    i += n;
+  }
+  return 0;
+}
+}  // namespace
+
 bool ParseLayout(const std::string& text, const std::string& file, Level& out, std::string& error) {
   out = Level{};
   out.file = file;
+  std::string what;
+  if (int bad = BadTextLine(text, what)) {
+    error = file + ":" + std::to_string(bad) + ": " + what + "; a layout is UTF-8 text";
+    return false;
+  }
   out.areas.reserve(kMaxAreas);  // the parser keeps a pointer to the area it fills
   Parser parser(out, file);
   std::istringstream in(text);

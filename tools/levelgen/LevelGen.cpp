@@ -1,6 +1,8 @@
 // Reading the layout from disk and writing every output next to where the game reads it.
 #include "tools/levelgen/LevelGen.h"
 
+#include "platform/core/JsonFile.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,14 +10,6 @@
 namespace murkel::levelgen {
 namespace {
 
-bool ReadText(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
-}
 
 bool WriteText(const std::filesystem::path& path, const std::string& text, std::string& error) {
   std::error_code ec;
@@ -39,10 +33,7 @@ std::string Escape(const std::string& s) {
 
 bool LoadLayoutFile(const std::string& path, Level& level, std::string& error) {
   std::string text;
-  if (!ReadText(path, text)) {
-    error = path + ": cannot be read";
-    return false;
-  }
+  if (!ReadRegularFile(path, kMaxTextFileBytes, text, error)) return false;
   // Messages name the layout as it sits under content/, wherever the checkout is.
   std::string name = path;
   if (auto at = name.rfind("content/"); at != std::string::npos) name = name.substr(at + 8);
@@ -86,10 +77,7 @@ bool GenerateLevel(const std::string& layoutPath, const Outputs& out, std::strin
       if (!WriteText(fs::path(out.plansDir) / file, png, error)) return false;
   if (!out.docPath.empty()) {
     std::string doc;
-    if (!ReadText(out.docPath, doc)) {
-      error = out.docPath + ": cannot be read";
-      return false;
-    }
+    if (!ReadRegularFile(out.docPath, kMaxTextFileBytes, doc, error)) return false;
     if (!ReplacePlaceTable(doc, PlaceTable(level))) {
       error = out.docPath + ": the markers <!-- places:begin --> and <!-- places:end --> are missing";
       return false;

@@ -24,6 +24,21 @@ struct Rgb {
   uint8_t r, g, b;
 };
 
+// The font has the printable ASCII characters only: every other character (a tab, a line end,
+// each UTF-8 sequence as a whole) is drawn as '?'.
+std::string Drawable(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else if (c < 0x80 || (c & 0xc0) == 0xc0) {
+      out += '?';  // a control character, or the first byte of a sequence
+    }
+  }
+  return out;
+}
+
 Rgb Hex(const std::string& h) {
   auto v = std::stoul(h.substr(1), nullptr, 16);
   return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
@@ -75,8 +90,8 @@ class Canvas {
   // Text with its top left at (x, y); `scale` 1 is stb_easy_font's own size (about 7 px high).
   void Text(double x, double y, const std::string& text, double scale, Rgb c) {
     static std::vector<char> buffer(200000);
-    int quads = stb_easy_font_print(0, 0, const_cast<char*>(text.c_str()), nullptr, buffer.data(),
-                                    static_cast<int>(buffer.size()));
+    std::string drawn = Drawable(text);
+    int quads = stb_easy_font_print(0, 0, drawn.data(), nullptr, buffer.data(), static_cast<int>(buffer.size()));
     for (int q = 0; q < quads; ++q) {
       const float* v = reinterpret_cast<const float*>(buffer.data() + q * 64);
       // Each vertex is x, y, z and a packed colour: 16 bytes, four per quad.
@@ -92,7 +107,8 @@ class Canvas {
     Text(x, y, text, scale, c);
   }
   static double TextWidth(const std::string& text, double scale) {
-    return stb_easy_font_width(const_cast<char*>(text.c_str())) * scale;
+    std::string drawn = Drawable(text);
+    return stb_easy_font_width(drawn.data()) * scale;
   }
 
   std::string EncodePng() const {

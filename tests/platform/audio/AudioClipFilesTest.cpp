@@ -124,6 +124,11 @@ TEST_F(AudioFiles, BrokenWavFilesSayWhichFileAndWhatIsWrong) {
   std::vector<uint8_t> riffAvi = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '};
   auto noData = WavBytes(1, 1, 16, 0, 0);
   noData.resize(noData.size() - 8);  // drop the data chunk header
+  auto atRate = [](uint32_t rate) {
+    auto b = WavBytes(1, 1, 16, 100, 100);
+    for (int i = 0; i < 4; ++i) b[36 + static_cast<size_t>(i)] = static_cast<uint8_t>(rate >> (8 * i));  // after RIFF, LIST, "fmt "
+    return b;
+  };
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -140,6 +145,9 @@ TEST_F(AudioFiles, BrokenWavFilesSayWhichFileAndWhatIsWrong) {
       {"double.wav", WavBytes(3, 1, 64, 16, 16), "64-bit float samples (only 32-bit float)"},
       {"short.wav", WavBytes(1, 1, 16, 100, 4000), "'data' chunk is truncated: 4000 bytes declared, 100 present"},
       {"empty.wav", {}, "not a WAV file"},
+      {"silent.wav", WavBytes(1, 1, 16, 0, 0), "the 'data' chunk holds no samples"},
+      {"slow.wav", atRate(3), "implausible sample rate 3 Hz"},
+      {"fast.wav", atRate(4000000000u), "implausible sample rate 4000000000 Hz"},
   };
   for (const Case& c : cases) {
     const std::string path = WriteBytes(c.name, c.bytes);
@@ -150,7 +158,10 @@ TEST_F(AudioFiles, BrokenWavFilesSayWhichFileAndWhatIsWrong) {
   }
   std::string error;
   EXPECT_EQ(LoadAudioClip(Path("missing.wav"), error), nullptr);
-  EXPECT_EQ(error, Path("missing.wav") + ": cannot open the file");
+  EXPECT_EQ(error, Path("missing.wav") + ": cannot be read (No such file or directory)");
+  fs::create_directory(Path("folder.wav"));
+  EXPECT_EQ(LoadAudioClip(Path("folder.wav"), error), nullptr) << "a directory is not a sound";
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
   EXPECT_EQ(LoadAudioClip(Path("song.mp3"), error), nullptr);
   EXPECT_EQ(error, Path("song.mp3") + ": unknown sound file type '.mp3' (expected .wav or .ogg)");
   // The good header itself loads: the failures above are the broken fields, not the fixture.
@@ -242,6 +253,24 @@ TEST_F(AudioFiles, OggVorbisDecodesToTheToneThatWasEncoded) {
   // A cut file, and a file that is not Ogg at all, are refused by name.
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The last page claims four thousand million samples: the clip holds what the stream decodes
+  // to, and nothing is sized from the claim.
+  std::vector<uint8_t> claims = bytes;
+  const std::string all(claims.begin(), claims.end());
+  const size_t last = all.rfind("OggS");
+  ASSERT_NE(last, std::string::npos);
+  const uint64_t granule = 4'000'000'000u;
+  for (int i = 0; i < 8; ++i) claims[last + 6 + static_cast<size_t>(i)] = static_cast<uint8_t>(granule >> (8 * i));
+  ogg_page page;
+  page.header = claims.data() + last;
+  page.header_len = 27 + claims[last + 26];
+  page.body = page.header + page.header_len;
+  page.body_len = static_cast<long>(claims.size() - last) - page.header_len;
+  ogg_page_checksum_set(&page);
+  auto claimed = LoadAudioClip(WriteBytes("claims.ogg", claims), error);
+  ASSERT_TRUE(claimed) << error;
+  EXPECT_LT(claimed->samples(), 22050 * 2) << "the claim is not believed";
+
   bytes.resize(60);
   const std::string cut = WriteBytes("cut.ogg", bytes);
   EXPECT_EQ(LoadAudioClip(cut, error), nullptr);
@@ -253,9 +282,9 @@ TEST_F(AudioFiles, NotOggIsRefusedByName) {
   const std::string path = WriteBytes("fake.ogg", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 1, 2, 3, 4});
   std::string error;
   EXPECT_EQ(LoadAudioClip(path, error), nullptr);
-  EXPECT_EQ(error, path + ": not an Ogg file (no 'OggS' page)");
+  EXPECT_EQ(error, path + ": not an Ogg Vorbis file");
   EXPECT_EQ(LoadAudioClip(Path("gone.ogg"), error), nullptr);
-  EXPECT_EQ(error, Path("gone.ogg") + ": cannot open the file");
+  EXPECT_EQ(error, Path("gone.ogg") + ": cannot be read (No such file or directory)");
 }
 
 TEST(AudioModule, ScenesReachClipsByPathAndKnowTheAudioComponents) {
@@ -267,7 +296,7 @@ TEST(AudioModule, ScenesReachClipsByPathAndKnowTheAudioComponents) {
   EXPECT_EQ(a.get(), b.get());  // one file, one clip
   EXPECT_GT(a->length(), 0.f);
   EXPECT_FALSE(missing.Load("sounds/no_such_sound.wav", error));
-  EXPECT_NE(error.find("sounds/no_such_sound.wav: cannot open the file"), std::string::npos) << error;
+  EXPECT_NE(error.find("sounds/no_such_sound.wav: cannot be read"), std::string::npos) << error;
 
   const ComponentSchema* source = ComponentRegistry::Global().Find("AudioSource");
   ASSERT_NE(source, nullptr);

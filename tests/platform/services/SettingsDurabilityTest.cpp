@@ -83,7 +83,9 @@ TEST(SettingsStoreDurability, WritesNotFlushedAreGoneAfterAKill) {
 TEST(SettingsStoreDurability, KillsDuringFlushesNeverCorruptOrLoseFlushedWrites) {
   test::TempDir dir;
   std::mt19937 rng(20240611);
-  std::uniform_int_distribution<int> delayUs(0, 6000);
+  // The kill's moment is drawn up to a bound that follows the machine's speed: a flush with
+  // fsync takes a millisecond on an idle machine and many on a loaded one.
+  int maxDelayUs = 6000;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   int32_t lastAcked = 0;
   int runs = 0, killedMidway = 0, runsThatFlushed = 0;
@@ -107,10 +109,12 @@ TEST(SettingsStoreDurability, KillsDuringFlushesNeverCorruptOrLoseFlushedWrites)
     int32_t opened = 0;
     ASSERT_EQ(read(fds[0], &opened, sizeof opened), static_cast<ssize_t>(sizeof opened)) << "run " << runs;
     ASSERT_EQ(opened, -1);
-    timespec pause{0, delayUs(rng) * 1000L};
+    timespec pause{0, std::uniform_int_distribution<int>(0, maxDelayUs)(rng) * 1000L};
     nanosleep(&pause, nullptr);
     KillAndReap(child);
     std::vector<int32_t> acks = ReadAll(fds[0]);
+    if (acks.empty()) maxDelayUs = std::min(maxDelayUs * 5 / 4, 200000);
+    if (acks.size() > 8) maxDelayUs = std::max(maxDelayUs * 4 / 5, 2000);
     if (!acks.empty()) {
       lastAcked = acks.back();
       ++runsThatFlushed;

@@ -202,6 +202,7 @@ void GameManagerNew::ContinueNightAfterDream() {
     }
   }
   Log::Info("event sent :reached_night_" + std::to_string(currentNight));
+  ResetAllItems();
   ResetCat();
   if (NoteNightSpawner* notes = noteNightSpawner.Get()) notes->HandleNight(currentNight);
   // Without the cellar manager nobody can have picked the key up yet.
@@ -225,6 +226,11 @@ void GameManagerNew::ResetPlayer() {
   if (controller) controller->SetEnabled(false);
   p->transform().SetPositionAndRotation(spawn->transform().position(), spawn->transform().rotation());
   if (controller) controller->SetEnabled(true);
+}
+
+void GameManagerNew::ResetAllItems() {
+  for (auto& item : items)
+    if (NightItem* i = item.Get()) i->ResetItem();
 }
 
 void GameManagerNew::ResetCat() {
@@ -417,6 +423,7 @@ void GameManagerNew::Operations(OperationBinder& b) {
   b("EndNightFinisher", [this] { EndNightFinisher(); });
   b("ResetPlayer", [this] { ResetPlayer(); });
   b("ResetCat", [this] { ResetCat(); });
+  b("ResetAllItems", [this] { ResetAllItems(); });
   b("InTalk", [this](bool talk) { InTalk(talk); });
   b("InNote", [this](bool note) { InNote(note); });
   b("PauseGame", [this] { PauseGame(); });

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "core/GameManagerNew.h"
-#include "core/SaveKeys.h"
-#include "platform/services/SettingsStore.h"
+#include "core/TutorialManager.h"
 
 namespace murkel {
 
@@ -37,10 +36,11 @@ int RunNightBench(Engine& engine, std::ostream& out) {
     return 2;
   }
   // A first night on a fresh save starts with the tutorial, whose clock waits for the player to
-  // look and walk; the bench measures a night as every later one runs.
-  if (auto* store = engine.Get<SettingsStore>(); store && !store->HasKey(SaveKeys::Tutorial)) {
-    store->SetInt(SaveKeys::Tutorial, 1);
-    out << "bench-night: the tutorial is marked done, so that the night's clock runs\n";
+  // look and walk; the bench plays the night without it (the save is not marked).
+  for (TutorialManager* tutorial : engine.scene().FindObjectsOfType<TutorialManager>(true)) {
+    if (tutorial->started() || tutorial->didTutorial) continue;
+    tutorial->didTutorial = true;
+    out << "bench-night: played without the first night's tutorial\n";
   }
   const int firstNight = night->currentNight;
   // The length is set on the first frame; the factor is known since the scene was created.

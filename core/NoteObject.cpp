@@ -2,6 +2,7 @@
 
 #include "core/GameManagerNew.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneEvent.h"
 #include "platform/services/Localizer.h"
 #include "platform/services/TouchInput.h"
 
@@ -32,5 +33,11 @@ void NoteObject::Fields(FieldVisitor& v) {
   v("notePanel", notePanel_);
   v("noteText", noteText_);
 }
+
+}  // namespace murkel
+
+namespace murkel {
+
+void NoteObject::Operations(OperationBinder& b) { b("Interaction", [this] { Interaction(); }); }
 
 }  // namespace murkel

@@ -18,6 +18,7 @@ class NoteObject : public Component {
 
   void Start() override;
   void Fields(FieldVisitor& v) override;
+  void Operations(OperationBinder& b) override;
 
  private:
   ObjectRef notePanel_;

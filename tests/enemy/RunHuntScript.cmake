@@ -6,11 +6,6 @@
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(log "${WORK}/log.txt")
-# A fresh save's first night opens with the tutorial, which holds the clock and the controls.
-execute_process(COMMAND "${MURKEL}" prefs set Tutorial 1 --data-dir "${WORK}/data" RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "could not mark the tutorial done (${rc})")
-endif()
 if(DEFINED NIGHT)
   execute_process(COMMAND "${MURKEL}" prefs set MaxReachedNight ${NIGHT} --data-dir "${WORK}/data"
                   RESULT_VARIABLE rc)
@@ -22,7 +17,7 @@ set(seed 1)
 if(DEFINED SEED)
   set(seed ${SEED})
 endif()
-execute_process(COMMAND "${MURKEL}" --headless --seed ${seed} --scene MurkelGameplay --script "${SCRIPT}" --seconds ${SECONDS}
+execute_process(COMMAND "${MURKEL}" --headless --no-tutorial --seed ${seed} --scene MurkelGameplay --script "${SCRIPT}" --seconds ${SECONDS}
                         --data-dir "${WORK}/data" --log-file "${log}" --quiet
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -1,5 +1,6 @@
 #include "app/Modules.h"
 
+#include "ads/AdsModule.h"
 #include "chores/ChoresModule.h"
 #include "core/CoreModule.h"
 #include "enemy/EnemyModule.h"
@@ -30,6 +31,7 @@ void RegisterAllComponents() {
   RegisterEnemyComponents();
   RegisterPlayerComponents();
   RegisterProgressionComponents();
+  RegisterAdsComponents();
   RegisterChoresComponents();
   RegisterVisitorComponents();
 }

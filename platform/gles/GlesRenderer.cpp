@@ -92,12 +92,13 @@ const GpuMesh* GlesRenderer::Impl::SkinnedMeshFor(const Renderer& renderer) {
   std::vector<float> weights(static_cast<size_t>(mesh->blendShapeCount()));
   for (size_t i = 0; i < weights.size(); ++i) weights[i] = skin->GetBlendShapeWeight(static_cast<int>(i));
   // Re-deform only when the weights (or the mesh) changed since the last upload.
-  if (s.mesh != mesh || s.weights != weights || !s.gpu.vao) {
-    if (s.mesh != mesh) s.gpu.Release();
+  const bool sameMesh = s.mesh.lock().get() == mesh;
+  if (!sameMesh || s.weights != weights || !s.gpu.vao) {
+    if (!sameMesh) s.gpu.Release();
     std::vector<Vec3> baked;
     skin->BakeVertices(baked);
     UploadMesh(s.gpu, *mesh, &baked, true);
-    s.mesh = mesh;
+    s.mesh = renderer.mesh.shared();
     s.weights = std::move(weights);
   }
   return &s.gpu;
@@ -305,8 +306,12 @@ void GlesRenderer::Impl::DrawScene(RenderWorld& world, const RenderQuality& qual
     // Tiling as the material's "_MainTex_ST" colour (x, y scale in r, g; offset in b, a).
     Color st = ColorOr(m, "_MainTex_ST", Color{1, 1, 0, 0});
     glUniform4f(p.mainTexST, st.r, st.g, st.b, st.a);
-    glActiveTexture(GL_TEXTURE0);
+    // Looked up before any binding: a texture's first use uploads it on the active unit.
+    GLuint lm = 0;
+    if (r.lightmapIndex >= 0 && static_cast<size_t>(r.lightmapIndex) < lightmaps.size())
+      lm = TextureFor(lightmaps[static_cast<size_t>(r.lightmapIndex)].lightmapColor);
     GLuint tex = m ? TextureFor(m->GetTexture("_MainTex")) : 0;
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture);
 
     bool cube = m && m->HasProperty(kCubeNames[0]);
@@ -322,9 +327,6 @@ void GlesRenderer::Impl::DrawScene(RenderWorld& world, const RenderQuality& qual
       glUniform3fv(p.cube, 6, values);
     }
 
-    GLuint lm = 0;
-    if (r.lightmapIndex >= 0 && static_cast<size_t>(r.lightmapIndex) < lightmaps.size())
-      lm = TextureFor(lightmaps[static_cast<size_t>(r.lightmapIndex)].lightmapColor);
     glUniform1i(p.useLightmap, lm != 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, lm ? lm : whiteTexture);
@@ -337,7 +339,7 @@ void GlesRenderer::Impl::DrawScene(RenderWorld& world, const RenderQuality& qual
     const Bounds b = r.bounds();
     if (!unlit)
       for (const Light* l : world.lights()) {
-        if (!l->isActiveAndEnabled() || l->intensity <= 0) continue;
+        if (!l->isActiveAndEnabled() || l->intensity <= 0 || !l->LightsInRealTime(lm != 0)) continue;
         if (l->type == Light::Type::Directional) {
           picks.push_back({l, 1e9f + l->intensity});
           continue;

@@ -90,13 +90,14 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCameraPos - vWorldPos);
-    vec3 light = uAmbient;
+    // A lightmap holds all the light its lights, the sky and the bounces leave there: it takes
+    // the place of the ambient term.
+    vec3 light = uUseLightmap ? texture(uLightmap, vLightmapUv).rgb : uAmbient;
     if (uUseCube) {
       vec3 w = n * n;
       light = w.x * (n.x < 0.0 ? uCube[2] : uCube[3]) + w.y * (n.y < 0.0 ? uCube[0] : uCube[1]) +
               w.z * (n.z < 0.0 ? uCube[5] : uCube[4]);
     }
-    if (uUseLightmap) light += texture(uLightmap, vLightmapUv).rgb;
     vec3 spec = vec3(0.0);
     for (int i = 0; i < MAX_LIGHTS; ++i) {
       if (i >= uLightCount) break;

@@ -30,7 +30,10 @@ struct RaycastHit {
   Vec3 normal{0};
   float distance = 0;
   int triangleIndex = -1;  // the mesh triangle hit, for mesh colliders; otherwise -1
-  Vec2 lightmapCoord{0};   // filled when the renderer side knows the hit surface's lightmap
+  // The hit surface's baked light, when the renderer side knows it: the lightmap index of the
+  // collider's renderer (-1: none) and the lightmap coordinate of the point.
+  int lightmapIndex = -1;
+  Vec2 lightmapCoord{0};
   bool hasLightmapCoord = false;
   GameObject* gameObject() const;
 };

@@ -1084,7 +1084,8 @@ static RaycastHit MakeHit(const PhysicsWorld& w, const RawHit& h, const Vec3& or
   hit.point = origin + dir * hit.distance;
   hit.normal = FromBt(h.normal);
   hit.triangleIndex = h.triangle;
-  if (w.lightmapCoordHook) hit.hasLightmapCoord = w.lightmapCoordHook(*hit.collider, hit.point, h.triangle, hit.lightmapCoord);
+  if (w.lightmapCoordHook)
+    hit.hasLightmapCoord = w.lightmapCoordHook(*hit.collider, hit.point, h.triangle, hit.lightmapIndex, hit.lightmapCoord);
   return hit;
 }
 

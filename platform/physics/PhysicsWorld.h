@@ -51,7 +51,8 @@ class PhysicsWorld : public EngineSystem {
                    QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
 
   // The render side fills ray hits' lightmap coordinates through this, when it knows the surface.
-  using LightmapCoordHook = std::function<bool(const Collider&, const Vec3& point, int triangle, Vec2& uv)>;
+  using LightmapCoordHook =
+      std::function<bool(const Collider&, const Vec3& point, int triangle, int& lightmapIndex, Vec2& uv)>;
   LightmapCoordHook lightmapCoordHook;
 
   // Brings every shape to its object's current pose and fields. Steps and queries do this

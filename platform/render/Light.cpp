@@ -26,6 +26,7 @@ void Light::Fields(FieldVisitor& v) {
   v("intensity", intensity);
   v("range", range);
   v("spotAngle", spotAngle);
+  v.Enum("lightmapBakeType", lightmapBakeType, {"Realtime", "Mixed", "Baked"});
 }
 
 void Light::Operations(OperationBinder& b) {

@@ -15,6 +15,15 @@ class Light : public Component {
   float intensity = 1;
   float range = 10;
   float spotAngle = 30;  // full cone angle, degrees
+  // Realtime: lights everything as it goes. Mixed: baked into the lightmaps, and lights in real
+  // time only renderers without baked light (characters, doors, carried things). Baked: only in
+  // the lightmaps.
+  enum class LightmapBakeType { Realtime, Mixed, Baked };
+  LightmapBakeType lightmapBakeType = LightmapBakeType::Realtime;
+  // Whether this light shines in real time on a renderer with or without baked light.
+  bool LightsInRealTime(bool lightmapped) const {
+    return lightmapBakeType == LightmapBakeType::Realtime || (!lightmapped && lightmapBakeType == LightmapBakeType::Mixed);
+  }
 
   void OnEnable() override;
   void OnDisable() override;

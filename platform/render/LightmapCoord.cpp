@@ -63,9 +63,11 @@ bool LightmapCoordAt(const MeshRenderer& renderer, const Vec3& worldPoint, Vec2&
   return true;
 }
 
-bool LightmapCoordAtObject(const GameObject& object, const Vec3& worldPoint, Vec2& uv) {
+bool LightmapCoordAtObject(const GameObject& object, const Vec3& worldPoint, int& lightmapIndex, Vec2& uv) {
   const MeshRenderer* r = object.GetComponent<MeshRenderer>();
-  return r && LightmapCoordAt(*r, worldPoint, uv);
+  if (!r || !LightmapCoordAt(*r, worldPoint, uv)) return false;
+  lightmapIndex = r->lightmapIndex;
+  return true;
 }
 
 }  // namespace murkel

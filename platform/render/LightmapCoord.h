@@ -13,9 +13,9 @@ class MeshRenderer;
 // the renderer's lightmapScaleOffset. False when the renderer has no mesh with triangles and
 // coordinates.
 bool LightmapCoordAt(const MeshRenderer& renderer, const Vec3& worldPoint, Vec2& uv);
-// The same for the mesh renderer on `object` (what a ray hit's collider belongs to); false when
-// the object has none.
-bool LightmapCoordAtObject(const GameObject& object, const Vec3& worldPoint, Vec2& uv);
+// The same for the mesh renderer on `object` (what a ray hit's collider belongs to), with that
+// renderer's lightmap index; false when the object has none.
+bool LightmapCoordAtObject(const GameObject& object, const Vec3& worldPoint, int& lightmapIndex, Vec2& uv);
 
 // The barycentric weights (of a, b, c) of the point of triangle abc closest to p.
 Vec3 ClosestPointBarycentric(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c);

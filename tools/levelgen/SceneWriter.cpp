@@ -177,6 +177,9 @@ class SceneBuilder {
         if (l.kind != "Point") o["rotation"] = Vec(l.aim);
         Json c{{"type", "Light"}, {"color", l.color}, {"intensity", Num(l.intensity)}, {"range", Num(l.range)}};
         if (l.kind != "Point") c["lightType"] = l.kind;
+        // The level's lamps and its moon never move: they are baked into the lightmaps and light
+        // in real time only what carries no baked light.
+        c["lightmapBakeType"] = "Mixed";
         o["components"] = Json::array({c});
         objects_->push_back(o);
       }

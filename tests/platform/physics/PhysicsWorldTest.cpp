@@ -84,13 +84,15 @@ TEST(PhysicsRaycast, SeesObjectsMovedSinceTheLastFrameAndFillsLightmapCoordinate
   EXPECT_FALSE(s.world.Raycast(Vec3(0), Vec3(0, 0, 1), hit, 50));
   ASSERT_TRUE(s.world.Raycast(Vec3(4, 0, 0), Vec3(0, 0, 1), hit, 50));
   EXPECT_FALSE(hit.hasLightmapCoord);
-  s.world.lightmapCoordHook = [&](const Collider& c, const Vec3& p, int, Vec2& uv) {
+  s.world.lightmapCoordHook = [&](const Collider& c, const Vec3& p, int, int& index, Vec2& uv) {
     if (&c.gameObject() != &door) return false;
+    index = 2;
     uv = Vec2(p.x, p.y);
     return true;
   };
   ASSERT_TRUE(s.world.Raycast(Vec3(4.25f, 0.1f, 0), Vec3(0, 0, 1), hit, 50));
   EXPECT_TRUE(hit.hasLightmapCoord);
+  EXPECT_EQ(hit.lightmapIndex, 2);
   EXPECT_NEAR(hit.lightmapCoord.x, 4.25f, 1e-4f);
 }
 

@@ -114,11 +114,14 @@ TEST(LightmapCoord, PointOnAQuadReadsItsLightmapCoordinate) {
   }
 
   Vec2 viaObject;
-  ASSERT_TRUE(LightmapCoordAtObject(go, go.transform().position(), viaObject));
+  int index = -1;
+  r->lightmapIndex = 3;
+  ASSERT_TRUE(LightmapCoordAtObject(go, go.transform().position(), index, viaObject));
   EXPECT_NEAR(viaObject.x, 0.35f, 1e-5f);
+  EXPECT_EQ(index, 3);
 
   GameObject& bare = engine.scene().CreateObject("no mesh");
-  EXPECT_FALSE(LightmapCoordAtObject(bare, {0, 0, 0}, viaObject));
+  EXPECT_FALSE(LightmapCoordAtObject(bare, {0, 0, 0}, index, viaObject));
   Vec2 uv;
   EXPECT_FALSE(LightmapCoordAt(*bare.AddComponent<MeshRenderer>(), {0, 0, 0}, uv));
 }

@@ -236,6 +236,18 @@ TEST_F(AdWorld, ASceneInterstitialAsksThreeSecondsAfterTheSceneStarts) {
   EXPECT_FALSE(ads->interstitialShowInProgress());
 }
 
+TEST_F(AdWorld, TheBannerShowsAlongTheTopUntilHidden) {
+  settings.banner.loadSecondsMin = settings.banner.loadSecondsMax = 0.5f;
+  Build();
+  ads->OnShow_Banner_Top();
+  Run(0.7);
+  EXPECT_NE(engine->scene().Find("AdBanner"), nullptr);
+  EXPECT_FALSE(network->showing()) << "a banner is not a full-screen advertisement";
+  ads->OnHide_Banner();
+  Frame();
+  EXPECT_EQ(engine->scene().Find("AdBanner"), nullptr);
+}
+
 TEST(LocalAdSettingsFile, TheShippedSettingsReadAndBadOnesAreNamed) {
   LocalAdSettings shipped;
   std::string error;

@@ -1,5 +1,6 @@
 #include "platform/ui/Selectable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -141,6 +142,40 @@ void Dropdown::SetValue(int index) {
   onValueChanged.Invoke(value_);
 }
 
+int Dropdown::visibleRows() const {
+  const int rows = static_cast<int>(options.size());
+  return maxVisibleRows > 0 ? std::min(rows, maxVisibleRows) : rows;
+}
+
+void Dropdown::KeepInView(int row) {
+  const int shown = std::max(visibleRows(), 1);
+  if (row < firstVisible_) firstVisible_ = row;
+  if (row >= firstVisible_ + shown) firstVisible_ = row - shown + 1;
+  firstVisible_ = std::clamp(firstVisible_, 0, std::max(static_cast<int>(options.size()) - shown, 0));
+}
+
+void Dropdown::Open() {
+  expanded_ = true;
+  highlighted_ = Constrain(value_);
+  KeepInView(highlighted_);
+}
+
+void Dropdown::MoveHighlight(int rows) {
+  if (!expanded_ || options.empty()) return;
+  highlighted_ = Constrain(highlighted_ + rows);
+  KeepInView(highlighted_);
+}
+
+void Dropdown::Submit() {
+  if (expanded_) SetValue(highlighted_);
+}
+
+void Dropdown::Scroll(int rows) {
+  if (!expanded_) return;
+  const int shown = std::max(visibleRows(), 1);
+  firstVisible_ = std::clamp(firstVisible_ + rows, 0, std::max(static_cast<int>(options.size()) - shown, 0));
+}
+
 void Dropdown::ClearOptions() {
   options.clear();
   value_ = 0;
@@ -158,6 +193,7 @@ void Dropdown::Fields(FieldVisitor& v) {
   v("value", value_);
   v("captionText", captionText);
   v("onValueChanged", onValueChanged);
+  v("maxVisibleRows", maxVisibleRows);
 }
 
 void Dropdown::Operations(OperationBinder& b) {

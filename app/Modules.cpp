@@ -2,6 +2,7 @@
 
 #include "chores/ChoresModule.h"
 #include "core/CoreModule.h"
+#include "effects/EffectsModule.h"
 #include "enemy/EnemyModule.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/nav/NavModule.h"
@@ -31,6 +32,7 @@ void RegisterAllComponents() {
   RegisterPlayerComponents();
   RegisterProgressionComponents();
   RegisterChoresComponents();
+  RegisterEffectsComponents();
   RegisterVisitorComponents();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/services/DialogueRuntime.h"
 #include "platform/services/RatePrompt.h"
+#include "platform/services/LocalAdNetwork.h"
 #include "platform/services/Services.h"
 #include "platform/ui/UISystem.h"
 
@@ -30,9 +31,10 @@ int DeviceMemoryMB() {
 // The systems join the engine in the order their phases must run within a frame step: physics
 // before navigation, visibility before the UI.
 struct GameRuntime::Systems {
-  explicit Systems(Engine& e) : services(e), dialogue(e), physics(e), navigation(e), render(e), ui(e) {}
+  explicit Systems(Engine& e) : services(e), dialogue(e), ads(e), physics(e), navigation(e), render(e), ui(e) {}
   PlatformServices services;
   DialogueRuntime dialogue;
+  LocalAdNetwork ads;
   RatePrompt ratePrompt;
   PhysicsWorld physics;
   NavSystem navigation;
@@ -85,6 +87,12 @@ bool GameRuntime::Start(std::string& error) {
   // A broken dialogue database stops the game here, never in the middle of a conversation.
   if (!systems_->dialogue.Load(ContentPath("dialogue"), &systems_->services.localizer, error)) return false;
   engine_->Provide<DialogueRuntime>(&systems_->dialogue);
+  // Advertisements come from our own network; no request leaves the machine.
+  LocalAdSettings adSettings;
+  const std::string adsPath = options_.adsConfig.empty() ? ContentPath("ads/network.json") : options_.adsConfig;
+  if (!LocalAdSettings::Load(adsPath, adSettings, error)) return false;
+  systems_->ads.Configure(adSettings);
+  systems_->ads.Install();
   if (options_.soundDevice) {
     systems_->audio = AudioSystem::CreateDefault();
   } else {

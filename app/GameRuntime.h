@@ -30,6 +30,8 @@ struct RuntimeOptions {
   // The screen the UI lays out on and the cameras' aspect (headless runs pretend a phone's).
   int screenWidth = 1280;
   int screenHeight = 720;
+  // The local ad network's settings; empty: content/ads/network.json.
+  std::string adsConfig;
 };
 
 class GameRuntime {

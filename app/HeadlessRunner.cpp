@@ -38,6 +38,7 @@ int RunHeadless(const HeadlessOptions& options) {
   RuntimeOptions ro;
   ro.seed = options.seed;
   ro.dataDir = options.dataDir;
+  ro.adsConfig = options.adsConfig;
   ro.headless = true;
   GameRuntime runtime(ro);
   std::string error;

@@ -16,6 +16,7 @@ struct HeadlessOptions {
   std::string dataDir;
   std::string logFile;
   std::string script;
+  std::string adsConfig;  // the local ad network's settings; empty: the built-in ones
   bool quiet = false;
   // Plays one night of the loaded scene and prints what a frame costs, instead of a timed run.
   bool benchNight = false;

@@ -1,5 +1,6 @@
 #include "app/Modules.h"
 
+#include "ads/AdsModule.h"
 #include "chores/ChoresModule.h"
 #include "core/CoreModule.h"
 #include "effects/EffectsModule.h"
@@ -31,6 +32,7 @@ void RegisterAllComponents() {
   RegisterEnemyComponents();
   RegisterPlayerComponents();
   RegisterProgressionComponents();
+  RegisterAdsComponents();
   RegisterChoresComponents();
   RegisterEffectsComponents();
   RegisterVisitorComponents();

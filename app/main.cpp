@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", headless.dataDir, "Folder of the saved progress");
   app.add_option("--log-file", headless.logFile, "Write the log to this file");
   app.add_option("--script", headless.script, "Play a script of timed inputs")->check(CLI::ExistingFile);
+  app.add_option("--ads", headless.adsConfig, "Settings of the local ad network (fill, latency, failures)")
+      ->check(CLI::ExistingFile);
   app.add_flag("--quiet", headless.quiet, "Do not print the log");
   app.add_flag("--bench-night", headless.benchNight, "Play one night headless and print what a frame costs");
   // The window, and the screenshot command that renders a scene headless into a PNG.
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
     shot.height = height;
     shot.seed = headless.seed;
     shot.dataDir = headless.dataDir;
+    shot.adsConfig = headless.adsConfig;
     if (*qualityOpt) shot.quality = quality;
     shot.overlay = overlay;
     shot.quiet = headless.quiet;
@@ -72,6 +75,7 @@ int main(int argc, char** argv) {
     window.scene = headless.scene;
     window.seed = app.count("--seed") ? headless.seed : 0;
     window.dataDir = headless.dataDir;
+    window.adsConfig = headless.adsConfig;
     window.script = headless.script;
     window.width = width;
     window.height = height;

@@ -65,9 +65,10 @@ void DifficultySystem::SetDifficulty(DifficultyButton& difficultyButton) {
     store->SetString(SaveKeys::Difficulty, difficultyButton.difficultyLevel);
     store->Flush();
   }
-  // A locked hard mode keeps its locked picture; the open buttons show the unselected one.
+  // Every button at rest first (a locked one keeps its locked picture), so that only the chosen
+  // one looks selected, even when the one chosen before was a locked hard mode.
   for (DifficultyButton* b : AllButtons())
-    if (Button* button = b->button.Get(); button && button->interactable) SetLook(*b, unselectedSprite);
+    if (Button* button = b->button.Get()) SetLook(*b, button->interactable ? unselectedSprite : lockedSprite);
   SetLook(difficultyButton, selectedSprite);
   for (DifficultyButton* b : AllButtons())
     if (GameObject* d = b->description.Get()) d->SetActive(false);

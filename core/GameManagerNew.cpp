@@ -1,10 +1,12 @@
 #include "core/GameManagerNew.h"
 
 #include "core/DecimalText.h"
+#include "core/InterstitialAds.h"
 #include "core/NightChores.h"
 #include "core/NightRewards.h"
 #include "core/RewardedAds.h"
 #include "core/SaveKeys.h"
+#include "core/StoredNight.h"
 #include "enemy/MurkelAI.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -89,7 +91,7 @@ void GameManagerNew::OnDestroy() {
 
 void GameManagerNew::GetCurrentNight() {
   auto* store = engine().Get<SettingsStore>();
-  currentNight = store ? store->GetInt(SaveKeys::MaxReachedNight, 1) : 1;
+  currentNight = store ? ReadStoredNight(*store, SaveKeys::MaxReachedNight) : 1;
   currentNightGroup = (currentNight - 1) / 10 + 1;
   // The menu may have lowered the night to play; the highest night reached is never lowered here.
   if (store && store->GetInt(SaveKeys::SavedMaxNight, 1) < currentNight)
@@ -118,7 +120,7 @@ Routine GameManagerNew::GhostRoutine() {
     SetShown(ghostMessage, true);
     co_await WaitForSeconds(kGhostMessageSeconds);
     SetShown(ghostMessage, false);
-    // The advertising manager's interstitial request goes here once it is in the game.
+    if (InterstitialAds* ads = InterstitialAds::Instance) ads->OnShow_Interstitial();
   }
 }
 
@@ -159,8 +161,9 @@ void GameManagerNew::StartNight() {
   carTravel = false;
   // Never cancelled: two night starts within 6 s each hide the panel at their own time.
   StartRoutine(HideNightPanelRoutine());
-  // The interstitial request and the dream manager's question come here once they are in the
-  // game; a dream night stops the start until the dream hands the night back.
+  if (InterstitialAds* ads = InterstitialAds::Instance) ads->OnShow_Interstitial();
+  // The dream manager's question comes here once it is in the game; a dream night stops the
+  // start until the dream hands the night back.
   ContinueNightAfterDream();
 }
 
@@ -354,6 +357,7 @@ void GameManagerNew::RevivePlayer() {
 }
 
 void GameManagerNew::ReviveReward() {
+  Log::Info("Reviving the player");
   engine().time.timeScale = 1;
   StartRoutine(ReviveRoutine());
 }

@@ -41,6 +41,9 @@ inline constexpr const char* UndergroundKey = "UndergroundKey";
 inline constexpr const char* Bomb = "Bomb";
 inline constexpr const char* CarKey = "CarKey";
 
+// Settings of our own, beside the game's progress.
+inline constexpr const char* LookSensitivity = "LookSensitivity";  // float: the pause menu's look speed
+
 // Menu and advertising.
 inline constexpr const char* SessionCount = "SessionCount";
 inline constexpr const char* UserID = "UserID";

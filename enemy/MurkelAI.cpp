@@ -176,10 +176,10 @@ void MurkelAI::StopChaseMusic() {
 void MurkelAI::PauseEnemy() {
   if (GameObject* kill = killPlayerCollider.Get()) kill->SetActive(false);
   StopChaseMusic();
-  // Paused before the stalking routine starts, so that its first pass waits instead of placing
-  // the enemy: a paused enemy keeps still.
-  aiPaused = true;
+  // The stalking routine's first pass runs before the pause: it places the enemy on the stalk
+  // point nearest the player, out of sight, where it then keeps still.
   TransitionToState(AIState::Stalking);
+  aiPaused = true;
 }
 
 void MurkelAI::ResetAi() {

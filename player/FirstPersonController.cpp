@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "core/SaveKeys.h"
 #include "enemy/MurkelAI.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/services/SettingsStore.h"
 
 namespace murkel {
 
@@ -64,14 +66,21 @@ void FirstPersonController::Start() {
   enemyAI = scene().FindObjectOfType<MurkelAI>();
   if (enemyAI) StartRoutine(PlayerPerception());
   if (Slider* slider = sensitivitySlider.Get()) {
+    // The range comes from the scene's look speed; the player's own choice, kept from an earlier
+    // run under a key of ours, then moves the slider within it.
     slider->minValue = std::max(0.25f * lookSpeedX, 0.1f);
     slider->maxValue = 4 * lookSpeedX;
     slider->SetValue(lookSpeedX);
     Ref<FirstPersonController> self(this);
     Ref<Slider> source(slider);
     slider->onValueChanged.AddListener([self, source] {
-      if (self && source) self.Get()->UpdateSensitivity(source.Get()->value());
+      if (!self || !source) return;
+      const float chosen = source.Get()->value();
+      self.Get()->UpdateSensitivity(chosen);
+      if (auto* store = self.Get()->engine().Get<SettingsStore>()) store->SetFloat(SaveKeys::LookSensitivity, chosen);
     });
+    if (auto* store = engine().Get<SettingsStore>(); store && store->HasKey(SaveKeys::LookSensitivity))
+      slider->SetValue(store->GetFloat(SaveKeys::LookSensitivity, lookSpeedX));
   }
   UpdateBasketBallButton();
 }
@@ -246,7 +255,16 @@ void FirstPersonController::FixedUpdate() {
     m_StepCycle += (glm::length(velocity) + glm::length(currentInput)) * engine().time.fixedDeltaTime;
   if (!(m_StepCycle > m_NextStep)) return;
   m_NextStep = m_StepCycle + m_StepInterval;
+  LogHeldGround();
   PlayFootStepAudio();
+}
+
+void FirstPersonController::LogHeldGround() {
+  if (groundHeldSinceStep_ && !currentGround.empty() && currentGround != loggedGround_) {
+    Log::Info("Footsteps on " + currentGround);
+    loggedGround_ = currentGround;
+  }
+  groundHeldSinceStep_ = true;
 }
 
 void FirstPersonController::PlayFootStepAudio() {
@@ -276,7 +294,7 @@ void FirstPersonController::OnControllerColliderHit(const ControllerColliderHit&
       if (GroundType* fallback = GroundTypes[0].Get()) ApplyGround(*fallback);
     }
   }
-  if (currentGround != before) Log::Info("Footsteps on " + currentGround);
+  if (currentGround != before) groundHeldSinceStep_ = false;
 }
 
 void FirstPersonController::ApplyGround(GroundType& ground) {

@@ -187,6 +187,11 @@ class FirstPersonController : public Component {
   Routine JumpscareReset();
 
   Ref<GroundType> currentGroundType_;
+  // The log names a ground once it has held for a whole step: brushing along a wall of another
+  // ground flips the ground at every contact.
+  void LogHeldGround();
+  std::string loggedGround_;
+  bool groundHeldSinceStep_ = true;
 };
 
 }  // namespace murkel

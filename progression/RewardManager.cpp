@@ -97,6 +97,8 @@ bool RewardManager::GiveExp(int amount, bool silent) {
   s->SetInt(expKey, toExp);
   if (finished) s->SetInt(item->id, 1);
   Flush();
+  Log::Info("EXP " + item->id + ": " + std::to_string(fromExp) + " -> " + std::to_string(toExp) + " of " +
+            std::to_string(item->expRequired) + (finished ? ", unlocked" : ""));
 
   if (RewardScreenPopupObject* screen = popup.Get()) {
     Ref<RewardManager> self(this);

@@ -12,6 +12,7 @@ struct WindowOptions {
   uint64_t seed = 0;          // 0: from the clock
   std::string dataDir;
   std::string script;
+  std::string adsConfig;
   int width = 1280, height = 720;
   bool fullscreen = false;
   int frameRateCap = 60;      // 30 or 60; vsync stays on when the display allows
@@ -27,6 +28,7 @@ struct ScreenshotOptions {
   int width = 1280, height = 720;
   uint64_t seed = 1;
   std::string dataDir;
+  std::string adsConfig;
   std::optional<int> quality;
   bool overlay = false;       // draw the developer overlay into the shot
   bool quiet = false;

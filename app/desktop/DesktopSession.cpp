@@ -20,6 +20,7 @@ bool DesktopSession::Start(const SessionOptions& options, std::string& error, bo
   RuntimeOptions ro;
   ro.seed = options.seed;
   ro.dataDir = options.dataDir;
+  ro.adsConfig = options.adsConfig;
   ro.headless = options.headless;
   // A screenshot is silent; the window plays through the default device when one opens (the
   // audio system falls back to silence by itself when none does).

@@ -14,6 +14,7 @@ struct SessionOptions {
   std::string scene;
   std::string script;
   std::string dataDir;
+  std::string adsConfig;
   uint64_t seed = 1;
   bool headless = false;  // screenshots: no sound device, fixed steps
 };

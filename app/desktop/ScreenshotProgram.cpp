@@ -70,6 +70,7 @@ int RunScreenshot(const ScreenshotOptions& options) {
     so.scene = options.scene;
     so.script = options.script;
     so.dataDir = dataDir;
+    so.adsConfig = options.adsConfig;
     so.seed = options.seed;
     so.headless = true;
     bool badInput = false;

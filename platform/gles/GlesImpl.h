@@ -70,8 +70,10 @@ struct GlesRenderer::Impl {
     GpuMesh gpu;
   };
   std::unordered_map<const Mesh*, CachedMesh> meshes;
+  // Keyed by the renderer's address, which a later scene may reuse: the mesh is held weakly, so
+  // that a new mesh at an old mesh's address is never taken for it.
   struct SkinnedMesh {
-    const Mesh* mesh = nullptr;
+    std::weak_ptr<const Mesh> mesh;
     std::vector<float> weights;
     GpuMesh gpu;
     int64_t lastFrame = 0;

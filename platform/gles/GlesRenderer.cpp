@@ -92,12 +92,13 @@ const GpuMesh* GlesRenderer::Impl::SkinnedMeshFor(const Renderer& renderer) {
   std::vector<float> weights(static_cast<size_t>(mesh->blendShapeCount()));
   for (size_t i = 0; i < weights.size(); ++i) weights[i] = skin->GetBlendShapeWeight(static_cast<int>(i));
   // Re-deform only when the weights (or the mesh) changed since the last upload.
-  if (s.mesh != mesh || s.weights != weights || !s.gpu.vao) {
-    if (s.mesh != mesh) s.gpu.Release();
+  const bool sameMesh = s.mesh.lock().get() == mesh;
+  if (!sameMesh || s.weights != weights || !s.gpu.vao) {
+    if (!sameMesh) s.gpu.Release();
     std::vector<Vec3> baked;
     skin->BakeVertices(baked);
     UploadMesh(s.gpu, *mesh, &baked, true);
-    s.mesh = mesh;
+    s.mesh = renderer.mesh.shared();
     s.weights = std::move(weights);
   }
   return &s.gpu;

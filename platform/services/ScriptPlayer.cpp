@@ -32,6 +32,7 @@ const std::vector<KindInfo>& Kinds() {
       {ScriptStep::Kind::Look, "look", {"yaw", "pitch", "degreesPerUnit", "x", "y", "until"}},
       {ScriptStep::Kind::Press, "press", {"object"}},
       {ScriptStep::Kind::Call, "call", {"object", "component", "operation", "arg", "argObject"}},
+      {ScriptStep::Kind::Place, "place", {"object", "position", "yaw"}},
       {ScriptStep::Kind::Choose, "choose", {"option"}},
       {ScriptStep::Kind::Set, "set", {"key", "int", "float", "text", "flush"}},
       {ScriptStep::Kind::Flush, "flush", {}},
@@ -236,6 +237,20 @@ bool ScriptPlayer::ParseSteps(std::string_view text, const std::string& fileName
         }
         break;
       }
+      case ScriptStep::Kind::Place: {
+        if (!textField("object", true, s.object)) return false;
+        auto it = j.find("position");
+        if (it == j.end() || !it->is_array() || it->size() != 3) return bad("position", "must be [x, y, z]");
+        for (int k = 0; k < 3; ++k)
+          if (!(*it)[static_cast<size_t>(k)].is_number() || !JsonFloat((*it)[static_cast<size_t>(k)], s.position[k]))
+            return bad("position", "must be three finite numbers");
+        if (j.contains("yaw")) {
+          double yaw = 0;
+          if (!number("yaw", true, yaw)) return false;
+          s.yaw = static_cast<float>(yaw);
+        }
+        break;
+      }
       case ScriptStep::Kind::Choose:
         if (!j.contains("option") || !j["option"].is_number_integer() || j["option"].get<int64_t>() < 1 ||
             j["option"].get<int64_t>() > 100)
@@ -417,6 +432,19 @@ void ScriptPlayer::Begin(const ScriptStep& s) {
         Log::Info(where + ": call " + name);
       else
         Log::Error(where + ": call " + name + ": " + error);
+      break;
+    }
+    case ScriptStep::Kind::Place: {
+      GameObject* o = FindObject(s.object);
+      if (!o) {
+        Log::Error(where + ": place: no object \"" + s.object + "\"");
+        break;
+      }
+      o->transform().SetPosition(s.position);
+      if (s.yaw) o->transform().SetRotation(math::Euler(Vec3(0, *s.yaw, 0)));
+      Log::Info(where + ": place " + s.object + " at " + FormatSettingValue(s.position.x) + ", " +
+                FormatSettingValue(s.position.y) + ", " + FormatSettingValue(s.position.z) +
+                (s.yaw ? ", heading " + FormatSettingValue(*s.yaw) : std::string()));
       break;
     }
     case ScriptStep::Kind::Choose: {

@@ -21,7 +21,7 @@
 namespace murkel {
 
 struct ScriptStep {
-  enum class Kind { Axis, Key, Look, Press, Call, Choose, Set, Flush, TimeScale, Log, Quit };
+  enum class Kind { Axis, Key, Look, Press, Call, Place, Choose, Set, Flush, TimeScale, Log, Quit };
   Kind kind = Kind::Log;
   int index = 0;   // in the file, from 0
   double at = 0;
@@ -30,7 +30,9 @@ struct ScriptStep {
   float value = 0;          // Axis, TimeScale
   KeyCode key = KeyCode::None;  // Key
   Vec2 look{0};             // Look: total Mouse X / Mouse Y in axis units
-  std::string object, component, operation;  // Press, Call
+  std::string object, component, operation;  // Press, Call, Place
+  Vec3 position{0};                   // Place: world position
+  std::optional<float> yaw;           // Place: world heading in degrees
   EventArg arg;             // Call
   std::string argObject;    // Call: an object id as the argument
   int option = 0;           // Choose: the offered choice, from 1

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
 
 namespace murkel {
 
@@ -43,6 +45,11 @@ void Graphic::PopulateMesh(VertexHelper& vh) {
                       {{r.xMax(), r.yMax(), 0}, c, {1, 1}},
                       {{r.xMax(), r.yMin(), 0}, c, {1, 0}}};
   vh.AddUIVertexQuad(quad);
+}
+
+void Graphic::OnDestroy() {
+  UIBehaviour::OnDestroy();
+  if (UISystem* ui = engine().Get<UISystem>()) ui->Forget(this);
 }
 
 void Graphic::Fields(FieldVisitor& v) {

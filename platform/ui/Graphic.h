@@ -74,6 +74,7 @@ class Graphic : public UIBehaviour {
   Color drawColor() const;
 
   void Fields(FieldVisitor& v) override;
+  void OnDestroy() override;
 
   // Builds the mesh in the element's own units. The plain graphic is one quad over its rectangle.
   virtual void PopulateMesh(VertexHelper& vh);

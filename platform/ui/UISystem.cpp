@@ -173,6 +173,14 @@ bool UISystem::PressButton(GameObject& object) {
   return button->Press();
 }
 
+void UISystem::Forget(const Graphic* g) {
+  drawOrder_.erase(std::remove(drawOrder_.begin(), drawOrder_.end(), g), drawOrder_.end());
+}
+
+void UISystem::OnSceneUnloading(Engine&) { drawOrder_.clear(); }
+
+void UISystem::OnSceneLoaded(Engine& engine) { OnRender(engine); }
+
 void UISystem::OnRender(Engine&) {
   drawOrder_.clear();
   Walk walk;

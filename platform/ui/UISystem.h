@@ -48,6 +48,10 @@ class UISystem : public EngineSystem {
 
   // Layout, clipping and meshes, every frame.
   void OnRender(Engine& engine) override;
+  // A drawing backend draws after the frame, from the last layout: a scene replaced at the end of
+  // the frame takes its graphics out of the draw order, and the new scene is laid out at once.
+  void OnSceneUnloading(Engine& engine) override;
+  void OnSceneLoaded(Engine& engine) override;
   // The graphics in draw order as of the last layout (bottom first), culled ones included.
   const std::vector<Graphic*>& drawOrder() const { return drawOrder_; }
   const std::vector<Canvas*>& canvases() const { return canvases_; }
@@ -55,6 +59,9 @@ class UISystem : public EngineSystem {
 
  private:
   friend class Canvas;
+  friend class Graphic;
+  // A graphic destroyed after the layout (at the end of the frame) leaves the draw order.
+  void Forget(const Graphic* g);
   void Add(Canvas* c);
   void Remove(Canvas* c);
   struct Walk;

@@ -106,6 +106,25 @@ TEST(DifficultyScreen, PressingAButtonStoresAndShowsIt) {
   EXPECT_FALSE(w.Shown(w.screen->normalButton));
 }
 
+// A locked mode that is stored (an older save, or one set by hand) is selected on opening; the
+// next press must leave only the pressed button looking selected.
+TEST(DifficultyScreen, StoredLockedModeReturnsToItsLockedLookWhenAnotherIsPressed) {
+  DifficultyScreen w;
+  w.store.SetString(SaveKeys::Difficulty, "madness");
+  w.Open();
+  w.Frame();
+  ASSERT_EQ(w.Look(w.screen->madnessButton), w.selected.get());
+  ASSERT_TRUE(w.screen->easyButton.button.Get()->Press());
+  int selectedLooks = 0;
+  for (auto* b : w.Buttons()) selectedLooks += w.Look(*b) == w.selected.get();
+  EXPECT_EQ(selectedLooks, 1);
+  EXPECT_EQ(w.Look(w.screen->easyButton), w.selected.get());
+  EXPECT_EQ(w.Look(w.screen->normalButton), w.unselected.get());
+  EXPECT_EQ(w.Look(w.screen->madnessButton), w.locked.get());
+  EXPECT_FALSE(w.Shown(w.screen->madnessButton));
+  EXPECT_TRUE(w.Shown(w.screen->easyButton));
+}
+
 TEST(DifficultyScreen, UnlockedModesCanBeChosen) {
   DifficultyScreen w;
   w.store.SetInt(SaveKeys::MadnessUnlocked, 1);

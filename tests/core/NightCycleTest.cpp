@@ -2,6 +2,9 @@
 // and the progress it stores, the unlocks, ghost mode and the pause menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/physics/CharacterController.h"
 #include "platform/services/TouchInput.h"
 #include "tests/core/NightWorld.h"
@@ -213,6 +216,27 @@ TEST(NightCycle, TheNightToPlayAndTheHighestNightReached) {
     EXPECT_EQ(w.store.GetInt(SaveKeys::SavedMaxNight), c.savedAfter);
     // Raised in memory only; it becomes durable with the next flush.
     EXPECT_EQ(FlushedInt(w, SaveKeys::SavedMaxNight), c.savedMax);
+  }
+}
+
+TEST(NightCycle, StoredNightOutsideTheRangeIsReadAsTheNearestBound) {
+  struct Case {
+    int stored, night;
+  };
+  for (const Case& c : {Case{INT32_MAX, 999999}, Case{1000000, 999999}, Case{999999, 999999}, Case{1, 1},
+                        Case{0, 1}, Case{-7, 1}, Case{INT32_MIN, 1}}) {
+    SCOPED_TRACE(c.stored);
+    ScopedLogCapture log;
+    NightWorld w;
+    w.store.SetInt(SaveKeys::MaxReachedNight, c.stored);
+    w.Build();
+    EXPECT_EQ(w.manager->currentNight, c.night);
+    EXPECT_EQ(w.manager->currentNightGroup, (c.night - 1) / 10 + 1);
+    EXPECT_EQ(log->Contains("\"MaxReachedNight\" holds " + std::to_string(c.stored)), c.stored != c.night);
+    w.Frame();
+    w.manager->EndNight();  // the next night of the last one still fits
+    EXPECT_EQ(w.manager->currentNight, c.night + 1);
+    EXPECT_EQ(w.store.GetInt(SaveKeys::MaxReachedNight), std::max(c.stored, c.night + 1));
   }
 }
 

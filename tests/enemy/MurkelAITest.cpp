@@ -130,8 +130,13 @@ TEST(MurkelAIControl, PauseStopsGrowthAndClearsTheThresholds) {
   EXPECT_TRUE(w.enemy->aiPaused);
   EXPECT_EQ(w.enemy->currentState(), MurkelAI::AIState::Stalking);
   EXPECT_FALSE(w.killVolume->activeSelf());
+  // The stalking pass runs before the pause takes hold: the enemy stands on the stalk point
+  // nearest the player, and stays there.
+  const Vec3 nearest(0, 0, 4);  // "Stalk 1"
+  EXPECT_EQ(w.enemy->transform().position(), nearest);
   w.enemy->anger = 100;
   w.Run(60);
+  EXPECT_EQ(w.enemy->transform().position(), nearest);
   EXPECT_EQ(w.enemy->anger, 100);
   EXPECT_FALSE(w.enemy->canEnterHouse);
   EXPECT_FALSE(w.enemy->CanAttackPlayer);

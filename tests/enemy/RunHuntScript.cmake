@@ -1,7 +1,7 @@
 # Plays a hunt script in the game, headless, on a fresh save, and reads the log: the lines of
 # EXPECT ("|"-separated) must appear in that order, none of FORBID may appear, and with NIGHT_KEY
 # the saved "Night" must read that number at the end.
-#   cmake -DMURKEL=<game> -DSCRIPT=<script> -DWORK=<dir> -DSECONDS=<s> [-DNIGHT=<n>]
+#   cmake -DMURKEL=<game> -DSCRIPT=<script> -DWORK=<dir> -DSECONDS=<s> [-DNIGHT=<n>] [-DSEED=<n>]
 #         -DEXPECT="a|b" [-DFORBID="c|d"] [-DNIGHT_KEY=<n>] -P RunHuntScript.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -13,7 +13,11 @@ if(DEFINED NIGHT)
     message(FATAL_ERROR "could not store the night to play (${rc})")
   endif()
 endif()
-execute_process(COMMAND "${MURKEL}" --headless --scene MurkelGameplay --script "${SCRIPT}" --seconds ${SECONDS}
+set(seed 1)
+if(DEFINED SEED)
+  set(seed ${SEED})
+endif()
+execute_process(COMMAND "${MURKEL}" --headless --seed ${seed} --scene MurkelGameplay --script "${SCRIPT}" --seconds ${SECONDS}
                         --data-dir "${WORK}/data" --log-file "${log}" --quiet
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "PlayerWorld.h"
+#include "platform/core/Log.h"
 
 namespace murkel::test {
 namespace {
@@ -257,6 +258,26 @@ TEST(PlayerController, AnUnknownSurfaceFallsBackToTheFirstGround) {
   ASSERT_GT(w.feet().z, 26);
   EXPECT_EQ(p.currentGround, "wood");
   EXPECT_FLOAT_EQ(p.walkSpeed, 3);
+}
+
+// Brushing along a wall of another ground flips the ground at every contact; the log names a
+// ground only once it has held for a whole step.
+TEST(PlayerController, GrazingAWallOfAnotherGroundNamesEachGroundOnce) {
+  ScopedLogCapture log;
+  PlayerWorld w;
+  GroundFixture g;
+  w.Box("tiled wall", Vec3(0.8f, 1.5f, -5), Vec3(1, 3, 10), 0, g.tile);  // its face at x = 0.3, z -10..0
+  g.Build(w, Vec3(0, 0, -9));
+  FirstPersonController& p = *w.player;
+  w.keys.SetAxis("Vertical", 1);
+  w.keys.SetAxis("Horizontal", 1);  // into the wall
+  w.Run(2.5);
+  ASSERT_LT(w.feet().z, 0) << "still along the wall";
+  w.keys.SetAxis("Horizontal", 0);
+  w.Run(5);  // off the wall's end, over wood and onto the tiles
+  ASSERT_EQ(p.currentGround, "tile");
+  EXPECT_LE(log->Count("Footsteps on wood"), 1);
+  EXPECT_EQ(log->Count("Footsteps on tile"), 1);
 }
 
 TEST(PlayerController, ForcedLookEndsAtTheTargetPitchAndFreeLookGoesOnFromThere) {

@@ -222,3 +222,34 @@ TEST_F(SceneFiles, IncludedFilesShareOneSceneAndTheirErrorsNameTheirFile) {
   EXPECT_FALSE(engine.LoadSceneNow("Main", error));
   EXPECT_NE(error.find("house.json: object 'room': field 'layer'"), std::string::npos) << error;
 }
+
+TEST_F(SceneFiles, AnExtensionAddsComponentsToAnObjectOfAnEarlierFile) {
+  Write("scenes/house.json", R"({"objects": [{"id": "room", "components": [{"type": "Lamp", "count": 1}]}]})");
+  Write("scenes/main.json", R"({"include": ["scenes/house.json"], "objects": [
+    {"id": "switch"},
+    {"extends": "room", "components": [{"type": "Lamp", "count": 2, "target": "switch"}]}]})");
+  Engine engine;
+  FileSceneSource source(project);
+  engine.SetSceneSource(&source);
+  std::string error;
+  ASSERT_TRUE(engine.LoadSceneNow("Main", error)) << error;
+  GameObject* room = FindObjectById(engine.scene(), "room");
+  auto lamps = room->GetComponents<Lamp>();
+  ASSERT_EQ(lamps.size(), 2u);
+  EXPECT_EQ(lamps[1]->count, 2);
+  EXPECT_EQ(lamps[1]->target.Get(), FindObjectById(engine.scene(), "switch"));
+  // What an extension may not do says where it is.
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {R"({"objects": [{"extends": "attic", "components": []}]})", "extension of 'attic': field 'extends': refers to object 'attic', which no earlier file defines"},
+      {R"({"include": ["scenes/house.json"], "objects": [{"extends": "room", "position": [1, 2, 3]}]})", "extension of 'room': unknown key 'position'"},
+      {R"({"include": ["scenes/house.json"], "objects": [{"extends": "room", "components": [{"type": "Lamp", "cout": 1}]}]})", "extension of 'room': component 'Lamp': unknown field 'cout'"},
+  };
+  for (const Case& c : cases) {
+    Write("scenes/main.json", c.text);
+    EXPECT_FALSE(engine.LoadSceneNow("Main", error)) << c.text;
+    EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+  }
+}

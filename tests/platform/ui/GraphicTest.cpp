@@ -122,5 +122,17 @@ TEST_F(UIMeshGraphic, CulledGraphicsAreNotBuiltAndDrawOrderFollowsTheHierarchy) 
   EXPECT_EQ(ui.drawOrder(), (std::vector<Graphic*>{back, inside, outside, free}));
 }
 
+// A drawing backend draws after the frame from the frame's layout; what the end of the frame
+// destroys must not be left in it.
+TEST_F(UIMeshGraphic, DrawOrderLosesWhatTheEndOfTheFrameDestroys) {
+  Image* kept = Panel("Kept", nullptr, {500, 500}, {100, 100});
+  Image* row = Panel("Row", nullptr, {500, 300}, {100, 100});
+  engine.Frame(1.0 / 60);
+  ASSERT_EQ(ui.drawOrder(), (std::vector<Graphic*>{kept, row}));
+  engine.scene().Destroy(row->gameObject());  // removed after this frame's layout
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(ui.drawOrder(), (std::vector<Graphic*>{kept}));
+}
+
 }  // namespace
 }  // namespace murkel

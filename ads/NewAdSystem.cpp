@@ -1,0 +1,7 @@
+#include "ads/NewAdSystem.h"
+
+namespace murkel {
+
+NewAdSystem* NewAdSystem::instance = nullptr;
+
+}  // namespace murkel

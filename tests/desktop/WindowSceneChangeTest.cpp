@@ -1,0 +1,161 @@
+// The game in its window, as a player drives it: Esc, then Restart or Menu on the pause menu, over
+// and over. The window draws every frame, so a frame that ends in a scene load is drawn at once
+// from what the UI and the render world hold after the load; nothing may still point into the old
+// scene (the sanitizer build reports any read of what the load freed).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/desktop/DesktopSession.h"
+#include "app/desktop/DevOverlay.h"
+#include "app/desktop/GlWindow.h"
+#include "app/desktop/WindowLoop.h"
+#include "platform/core/GameObject.h"
+#include "platform/scene_io/SceneLoader.h"
+#include "platform/ui/DropdownList.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UISystem.h"
+#include "tests/desktop/RenderFixture.h"
+
+namespace murkel::testing {
+namespace {
+
+constexpr int kW = 640, kH = 360;
+
+class WindowSceneChangeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!GlAvailable(why)) GTEST_SKIP() << "no OpenGL ES 3.0 context can be made on this machine: " << why;
+    ASSERT_TRUE(InitVideo(false, why)) << why;
+    ASSERT_TRUE(window.Open("Murkel", kW, kH, 0, why)) << why;
+    session = std::make_unique<DesktopSession>();
+    SessionOptions o;
+    o.scene = "MurkelGameplay";
+    o.dataDir = folder.path().string();
+    bool bad = false;
+    ASSERT_TRUE(session->Start(o, why, bad)) << why;
+    ASSERT_TRUE(session->InitRenderer(why)) << why;
+    loop = std::make_unique<WindowLoop>(window, *session, overlay);
+  }
+  void TearDown() override {
+    loop.reset();
+    session.reset();
+    window.Close();
+    SDL_Quit();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(loop->Step(1.0 / 60.0));
+  }
+  void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  void Escape() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    Push(e);
+    e.type = SDL_KEYUP;
+    Push(e);
+  }
+  // A left click in the middle of the object's rectangle.
+  void Click(const char* id) {
+    GameObject* go = FindObjectById(session->engine().scene(), id);
+    ASSERT_NE(go, nullptr) << id << " in " << session->engine().activeSceneName();
+    ASSERT_TRUE(go->activeInHierarchy()) << id;
+    ClickAt(RectTransform::Of(*go).screenRect().center());
+  }
+  // A left click at a UI point (pixels from the bottom-left), sent in window pixels (top-left).
+  void ClickAt(Vec2 c) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = static_cast<int>(c.x);
+    e.button.y = kH - static_cast<int>(c.y);
+    Push(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    Push(e);
+  }
+  // Esc, then the pause menu's button `id`: the press loads a scene at the end of that frame,
+  // which the window then draws.
+  void PauseAndPress(const char* id) {
+    ASSERT_EQ(session->engine().activeSceneName(), "MurkelGameplay");
+    Escape();
+    Frames(1);
+    GameObject* panel = FindObjectById(session->engine().scene(), "OptionPanel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->activeInHierarchy()) << "Esc opens the pause menu";
+    ASSERT_EQ(session->engine().time.timeScale, 0.f);
+    const int loads = session->engine().scenesLoaded();
+    Click(id);
+    Frames(1);
+    ASSERT_EQ(session->engine().scenesLoaded(), loads + 1) << id << " loads a scene in the frame it is pressed";
+    Frames(2);
+  }
+
+  TempFolder folder;
+  GlWindow window;
+  DevOverlay overlay;
+  std::unique_ptr<DesktopSession> session;
+  std::unique_ptr<WindowLoop> loop;
+};
+
+TEST_F(WindowSceneChangeTest, PauseThenRestartOrMenuTenTimesEach) {
+  Frames(30);
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE("restart " + std::to_string(i + 1));
+    ASSERT_NO_FATAL_FAILURE(PauseAndPress("RestartButton"));
+    EXPECT_EQ(session->engine().activeSceneName(), "MurkelGameplay");
+    EXPECT_EQ(session->engine().time.timeScale, 1.f) << "the restarted night runs";
+    ASSERT_NO_FATAL_FAILURE(Frames(20));
+  }
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE("menu " + std::to_string(i + 1));
+    ASSERT_NO_FATAL_FAILURE(PauseAndPress("MenuButton"));
+    ASSERT_EQ(session->engine().activeSceneName(), "Menu");
+    ASSERT_NO_FATAL_FAILURE(Frames(5));
+    // The menu greets a returning player with a pop-up at some openings: closed as a player would.
+    for (const char* popup : {"FirstPopup", "SecondPopup"}) {
+      GameObject* shown = FindObjectById(session->engine().scene(), popup);
+      if (!shown || !shown->activeInHierarchy()) continue;
+      ASSERT_NO_FATAL_FAILURE(Click((std::string(popup) + "Close").c_str()));
+      ASSERT_NO_FATAL_FAILURE(Frames(2));
+    }
+    // The quality list, opened and picked from with the mouse as in the menu.
+    GameObject* quality = FindObjectById(session->engine().scene(), "QualityDropdown");
+    ASSERT_NE(quality, nullptr);
+    auto* dropdown = quality->GetComponent<Dropdown>();
+    ASSERT_NE(dropdown, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click("QualityDropdown"));
+    ASSERT_NO_FATAL_FAILURE(Frames(2));
+    ASSERT_EQ(session->ui()->openDropdown(), dropdown);
+    const int row = i % static_cast<int>(dropdown->options.size());
+    ASSERT_NO_FATAL_FAILURE(ClickAt(DropdownList::For(*dropdown).Row(static_cast<size_t>(row)).center()));
+    ASSERT_NO_FATAL_FAILURE(Frames(2));
+    EXPECT_EQ(dropdown->value(), row);
+    EXPECT_EQ(session->ui()->openDropdown(), nullptr);
+    if (i % 2 == 0) {
+      // Play: the intro (skipped when it is still showing), then the night.
+      ASSERT_NO_FATAL_FAILURE(Click("PlayButton"));
+      ASSERT_NO_FATAL_FAILURE(Frames(1));
+      ASSERT_NE(session->engine().activeSceneName(), "Menu");
+      if (session->engine().activeSceneName() == "Intro") {
+        ASSERT_NO_FATAL_FAILURE(Click("IntroSkipButton"));
+      }
+    } else {
+      // A background load, which also replaces the scene at the end of a frame.
+      session->engine().LoadSceneAsync("MurkelGameplay");
+    }
+    for (int f = 0; f < 600 && session->engine().activeSceneName() != "MurkelGameplay"; ++f)
+      ASSERT_NO_FATAL_FAILURE(Frames(1));
+    ASSERT_EQ(session->engine().activeSceneName(), "MurkelGameplay");
+    ASSERT_NO_FATAL_FAILURE(Frames(20));
+  }
+}
+
+}  // namespace
+}  // namespace murkel::testing

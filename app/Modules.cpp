@@ -14,6 +14,7 @@
 #include "player/PlayerModule.h"
 #include "progression/ProgressionModule.h"
 #include "visitors/VisitorsModule.h"
+#include "world/WorldModule.h"
 
 namespace murkel {
 
@@ -31,6 +32,7 @@ void RegisterAllComponents() {
   RegisterMenuComponents();
   RegisterEnemyComponents();
   RegisterPlayerComponents();
+  RegisterWorldComponents();
   RegisterProgressionComponents();
   RegisterAdsComponents();
   RegisterChoresComponents();

@@ -50,7 +50,7 @@ void BackpackSystem::CheckUnlockState() {
   for (const auto& item : allItems) {
     if (!item || !NightRewards::IsItemUnlocked(store, item->id)) continue;
     button->SetActive(true);
-    StartRoutine(ShowUnlockNotificationRoutine());
+    if (!announcing_) announcing_ = StartRoutine(ShowUnlockNotificationRoutine());
     return;
   }
   button->SetActive(false);

@@ -50,6 +50,7 @@ class BackpackSystem : public Component {
   ObjectRef LocatorFor(const std::string& itemId) const;
   void SwitchLocatorsOff();
 
+  RoutineHandle announcing_;  // one announcement at a time, however often the check runs
   std::string activeLocatorId_;
   std::vector<ObjectRef> spawnedObjects_;
 };

@@ -14,6 +14,7 @@
 #include "app/desktop/WindowLoop.h"
 #include "platform/core/GameObject.h"
 #include "platform/scene_io/SceneLoader.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/DropdownList.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -51,15 +52,16 @@ class WindowSceneChangeTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) ASSERT_TRUE(loop->Step(1.0 / 60.0));
   }
   void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-  void Escape() {
+  void Key(SDL_Scancode code, SDL_Keycode sym) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-    e.key.keysym.sym = SDLK_ESCAPE;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = sym;
     Push(e);
     e.type = SDL_KEYUP;
     Push(e);
   }
+  void Escape() { Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE); }
   // A left click in the middle of the object's rectangle.
   void Click(const char* id) {
     GameObject* go = FindObjectById(session->engine().scene(), id);
@@ -80,10 +82,27 @@ class WindowSceneChangeTest : public ::testing::Test {
     e.button.state = SDL_RELEASED;
     Push(e);
   }
+  // An interstitial advertisement may open at a night start, over everything (it lives on across
+  // scene loads): watched to the end of its countdown and closed, as a player does.
+  void DismissAd() {
+    auto shown = [&]() -> GameObject* {
+      for (Canvas* c : session->engine().scene().FindObjectsOfType<Canvas>())
+        if (c->gameObject().name == "AdScreen") return &c->gameObject();
+      return nullptr;
+    };
+    for (int f = 0; f < 300 && shown(); ++f) {
+      // The mouse still looks around under it, so the key that closes a watched one.
+      for (Button* b : session->engine().scene().FindObjectsOfType<Button>())
+        if (b->gameObject().name == "AdCloseButton" && b->IsInteractable()) Key(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
+      ASSERT_TRUE(loop->Step(0.1));
+    }
+    ASSERT_EQ(shown(), nullptr) << "the advertisement closes once watched";
+  }
   // Esc, then the pause menu's button `id`: the press loads a scene at the end of that frame,
   // which the window then draws.
   void PauseAndPress(const char* id) {
     ASSERT_EQ(session->engine().activeSceneName(), "MurkelGameplay");
+    ASSERT_NO_FATAL_FAILURE(DismissAd());
     Escape();
     Frames(1);
     GameObject* panel = FindObjectById(session->engine().scene(), "OptionPanel");
@@ -118,6 +137,7 @@ TEST_F(WindowSceneChangeTest, PauseThenRestartOrMenuTenTimesEach) {
     ASSERT_NO_FATAL_FAILURE(PauseAndPress("MenuButton"));
     ASSERT_EQ(session->engine().activeSceneName(), "Menu");
     ASSERT_NO_FATAL_FAILURE(Frames(5));
+    ASSERT_NO_FATAL_FAILURE(DismissAd());
     // The menu greets a returning player with a pop-up at some openings: closed as a player would.
     for (const char* popup : {"FirstPopup", "SecondPopup"}) {
       GameObject* shown = FindObjectById(session->engine().scene(), popup);

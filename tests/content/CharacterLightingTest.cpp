@@ -15,13 +15,10 @@
 namespace murkel {
 namespace {
 
-class LitHouse : public ::testing::Test {
+class LitHouse : public HouseScene {
  protected:
   static void SetUpTestSuite() {
-    RegisterPhysicsComponents();
-    RegisterRenderComponents();
-    RegisterNavComponents();
-    RegisterEnemyComponents();
+    HouseScene::SetUpTestSuite();
     AssetLoader<Texture>::load = &Texture::LoadFile;
   }
   void SetUp() override {
@@ -53,12 +50,8 @@ class LitHouse : public ::testing::Test {
   }
   static float Brightness(const Color& c) { return c.r + c.g + c.b; }
 
-  Level level_;
-  Engine engine_;
   PhysicsWorld physics_{engine_};
   RenderWorld render_{engine_};
-  NavSystem nav_{engine_};
-  std::unique_ptr<FileSceneSource> source_;
 };
 
 TEST_F(LitHouse, ACharacterInTheDarkReadsDarkAndBesideALampReadsLit) {

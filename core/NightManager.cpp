@@ -1,5 +1,7 @@
 #include "core/NightManager.h"
 
+#include <algorithm>
+
 #include "core/Menu.h"
 #include "core/SaveKeys.h"
 #include "platform/core/Engine.h"
@@ -28,6 +30,12 @@ void NightManager::Start() {
   }
   for (Transform* child : parent->transform().children()) scene().Destroy(child->gameObject());
   spawnedButtons_.clear();
+  // Many nights: the grid shrinks to keep every button inside the container.
+  const int perRow = columns > 0 ? columns : 1;
+  const int rows = (maxSavedNight_ + perRow - 1) / perRow;
+  float shrink = 1;
+  if (auto* area = parent->GetComponent<RectTransform>(); area && rows > 0 && cellSize.y > 0)
+    shrink = std::min(1.f, area->rect().height / (static_cast<float>(rows) * cellSize.y));
   for (int night = 1; night <= maxSavedNight_; ++night) {
     GameObject& copy = scene().Instantiate(*button, &parent->transform());
     copy.name = "Night " + std::to_string(night);
@@ -37,8 +45,10 @@ void NightManager::Start() {
       return;
     }
     if (auto* r = copy.GetComponent<RectTransform>()) {
-      const int index = night - 1, perRow = columns > 0 ? columns : 1;
-      r->anchoredPosition = {static_cast<float>(index % perRow) * cellSize.x, -static_cast<float>(index / perRow) * cellSize.y};
+      const int index = night - 1;
+      r->anchoredPosition = Vec2(static_cast<float>(index % perRow) * cellSize.x,
+                                 -static_cast<float>(index / perRow) * cellSize.y) * shrink;
+      r->sizeDelta *= shrink;
     }
     nightButton->Initialize(this, night, unselectedColor_, selectedColor_);
     spawnedButtons_.emplace_back(nightButton);

@@ -11,7 +11,8 @@ namespace murkel {
 
 class NightManager : public Component {
  public:
-  // The buttons stand in rows of `columns`, one cell apart, from the container's top-left corner.
+  // The buttons stand in rows of `columns`, one cell apart, from the container's top-left corner;
+  // when the rows would not fit in the container, cells and buttons shrink alike.
   int columns = 10;
   Vec2 cellSize{160, 120};
 

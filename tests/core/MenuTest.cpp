@@ -13,6 +13,7 @@
 #include "platform/services/Localizer.h"
 #include "platform/services/TouchInput.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/core/FrontDoorWorld.h"
 #include "tests/core/NightWorld.h"
 
@@ -114,6 +115,26 @@ TEST(FrontDoor, NightSelectorChoosesTheNightThatIsPlayed) {
   engine.Frame(FrontDoorWorld::kFrame);
   ASSERT_NE(GameManagerNew::instance, nullptr);
   EXPECT_EQ(GameManagerNew::instance->currentNight, 3);
+}
+
+TEST(FrontDoor, EveryNightReachedFitsInTheSelector) {
+  FrontDoorWorld w;
+  w.Prefs({"set", "SavedMaxNight", "83"});
+  w.Prefs({"set", "MaxReachedNight", "83"});
+  Engine& engine = w.Start("MENU");
+  engine.Frame(FrontDoorWorld::kFrame);
+  ASSERT_TRUE(w.Press("NightsButton"));
+  engine.Frame(FrontDoorWorld::kFrame);
+  auto* selector = engine.scene().FindObjectOfType<NightManager>();
+  ASSERT_EQ(selector->spawnedButtons().size(), 83u);
+  const UIRect area = RectTransform::Of(*w.Id("NightButtons")).screenRect();
+  for (int night : {1, 10, 81, 83}) {
+    SCOPED_TRACE(night);
+    const UIRect button = RectTransform::Of(*engine.scene().Find("Night " + std::to_string(night))).screenRect();
+    EXPECT_TRUE(area.Contains(button.min()) && area.Contains(button.max()));
+  }
+  ASSERT_TRUE(w.Press("Night 83")) << "the last night can be chosen";
+  EXPECT_EQ(w.TextOf("MaxNightText"), "83");
 }
 
 TEST(FrontDoor, ResetNightsLeavesTheHighestNightReached) {

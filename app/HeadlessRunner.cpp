@@ -7,6 +7,8 @@
 
 #include "app/GameRuntime.h"
 #include "app/NightBench.h"
+#include "app/StateHash.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 
 namespace murkel {
@@ -34,6 +36,18 @@ int RunHeadless(const HeadlessOptions& options) {
       if (c) Log::RemoveSink(c);
     }
   } guard{file, console};
+
+  // The header names everything a replay needs to repeat this run.
+  std::string scriptHash = "none";
+  if (!options.script.empty()) {
+    std::string text, why;
+    scriptHash = ReadRegularFile(options.script, kMaxTextFileBytes, text, why) ? HashText(HashBytes(text)) : "unreadable";
+  }
+  char step[32];
+  std::snprintf(step, sizeof step, "%.9g", options.dt);
+  Log::Info("headless run: scene " + options.scene + ", seed " + std::to_string(options.seed) + ", step " + step +
+            " s, script " + (options.script.empty() ? std::string("none") : options.script) + " (hash " + scriptHash +
+            ")");
 
   RuntimeOptions ro;
   ro.seed = options.seed;
@@ -68,7 +82,15 @@ int RunHeadless(const HeadlessOptions& options) {
   }
   auto t0 = std::chrono::steady_clock::now();
   Engine& engine = runtime.engine();
-  for (int64_t i = 0; i < frames && !engine.quitRequested(); ++i) engine.Frame(options.dt);
+  const int64_t every = options.stateHashEvery;
+  auto logHash = [&] {
+    Log::Info("state hash at frame " + std::to_string(engine.time.frameCount) + ": " + HashText(HashWorldState(engine)));
+  };
+  for (int64_t i = 0; i < frames && !engine.quitRequested(); ++i) {
+    engine.Frame(options.dt);
+    if (every > 0 && engine.time.frameCount % every == 0) logHash();
+  }
+  if (every > 0 && engine.time.frameCount % every != 0) logHash();
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   runtime.Shutdown();
   Log::Info("headless run finished: " + std::to_string(engine.time.frameCount) + " frames, " +

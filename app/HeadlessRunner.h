@@ -18,6 +18,8 @@ struct HeadlessOptions {
   std::string script;
   std::string adsConfig;  // the local ad network's settings; empty: the built-in ones
   bool quiet = false;
+  // Logs the world's state hash every N frames (and after the last one); 0 for none.
+  int64_t stateHashEvery = 0;
   // Plays one night of the loaded scene and prints what a frame costs, instead of a timed run.
   bool benchNight = false;
 };

@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
   app.add_option("--ads", headless.adsConfig, "Settings of the local ad network (fill, latency, failures)")
       ->check(CLI::ExistingFile);
   app.add_flag("--quiet", headless.quiet, "Do not print the log");
+  app.add_option("--state-hash-every", headless.stateHashEvery,
+                 "Log a hash of the world's state every N frames, for replay checks")
+      ->check(CLI::PositiveNumber);
   app.add_flag("--bench-night", headless.benchNight, "Play one night headless and print what a frame costs");
   // The window, and the screenshot command that renders a scene headless into a PNG.
   std::string screenshot;

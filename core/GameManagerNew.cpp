@@ -198,6 +198,7 @@ void GameManagerNew::ContinueNightAfterDream() {
     }
   }
   Log::Info("event sent :reached_night_" + std::to_string(currentNight));
+  ResetAllItems();
   ResetCat();
   // Without the cellar manager nobody can have picked the key up yet.
   if (currentNight >= kCellarKeyNight) SetShown(keyUnder, true);
@@ -220,6 +221,11 @@ void GameManagerNew::ResetPlayer() {
   if (controller) controller->SetEnabled(false);
   p->transform().SetPositionAndRotation(spawn->transform().position(), spawn->transform().rotation());
   if (controller) controller->SetEnabled(true);
+}
+
+void GameManagerNew::ResetAllItems() {
+  for (auto& item : items)
+    if (NightItem* i = item.Get()) i->ResetItem();
 }
 
 void GameManagerNew::ResetCat() {
@@ -410,6 +416,7 @@ void GameManagerNew::Operations(OperationBinder& b) {
   b("EndNightFinisher", [this] { EndNightFinisher(); });
   b("ResetPlayer", [this] { ResetPlayer(); });
   b("ResetCat", [this] { ResetCat(); });
+  b("ResetAllItems", [this] { ResetAllItems(); });
   b("InTalk", [this](bool talk) { InTalk(talk); });
   b("InNote", [this](bool note) { InNote(note); });
   b("PauseGame", [this] { PauseGame(); });

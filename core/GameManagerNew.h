@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/NightItems.h"
 #include "enemy/MurkelAI.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
@@ -16,7 +17,7 @@
 
 namespace murkel {
 
-class GameManagerNew : public Component {
+class GameManagerNew : public NightItemRegistry {
  public:
   // The one live controller.
   static GameManagerNew* instance;
@@ -63,6 +64,8 @@ class GameManagerNew : public Component {
   bool carTravel = false;
   bool inUnderground = false;
   bool inAttic = false;
+  // Every carryable item, in the order they registered when they were created.
+  std::vector<Ref<NightItem>> items;
 
   bool isGhost() const { return isGhost_; }
   // The clock's speed with the current location flags, or 0 while a pause flag holds.
@@ -78,6 +81,9 @@ class GameManagerNew : public Component {
   void EndNightFinisher();
   void ResetPlayer();
   void ResetCat();
+  void RegisterItem(NightItem& item) override { items.emplace_back(&item); }
+  // Every registered item back to its place (those carried or in the microwave stay).
+  void ResetAllItems();
   void InTalk(bool talk) { inTalk = talk; }
   void InNote(bool note) { inNote = note; }
   void PauseGame();

@@ -16,6 +16,8 @@ class Random {
   float Range(float min, float max);
   // A float in [0, 1].
   float Value() { return Range(0.f, 1.f); }
+  // The generator's whole state, for replay checks that compare runs.
+  const uint32_t* state() const { return s_; }
 
  private:
   uint32_t s_[4];

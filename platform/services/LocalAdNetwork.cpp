@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Texture.h"
@@ -48,16 +48,12 @@ std::string WithSeconds(std::string text, int seconds) {
 // --- settings --------------------------------------------------------------------------------
 
 bool LocalAdSettings::Load(const std::string& path, LocalAdSettings& out, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
+  std::string text;
+  if (!ReadRegularFile(path, kMaxTextFileBytes, text, error)) return false;
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::exception& e) {
-    error = path + ": " + e.what();
+  JsonProblem problem;
+  if (!ParseJsonText(text, j, problem)) {
+    error = path + ":" + std::to_string(problem.line) + ":" + std::to_string(problem.column) + ": " + problem.what;
     return false;
   }
   LocalAdSettings s;
@@ -104,6 +100,8 @@ bool LocalAdSettings::Load(const std::string& path, LocalAdSettings& out, std::s
       const std::string where = "creatives[" + std::to_string(i) + "]";
       if (!c.is_object() || !c.contains("picture") || !c["picture"].is_string())
         return fail(where, "expected { \"picture\": ..., \"title\": ... }");
+      if (std::string why = RelativePathProblem(c["picture"].get<std::string>()); !why.empty())
+        return fail(where + ".picture", why);
       s.creatives.push_back({c["picture"].get<std::string>(), c.value("title", std::string())});
     }
   }

@@ -6,6 +6,7 @@
 
 #include "platform/services/DialogueRuntime.h"
 #include "platform/services/DialogueRuntimeTrigger.h"
+#include "tests/core/NightWorld.h"
 #include "tests/visitors/VisitorWorld.h"
 #include "visitors/NpcIdle.h"
 #include "visitors/VisitorsModule.h"
@@ -222,6 +223,35 @@ TEST(NPCManagerTest, AnIdleVisitorHoldsTheChoresAndItsColliderUntilItsConversati
   EXPECT_FALSE(w.manager->isIdleNpc) << "the conversation's end event turned the hold off";
   w.manager->HandleTasks();
   EXPECT_EQ(w.TasksStarted(), 1);
+}
+
+}  // namespace
+}  // namespace murkel
+
+namespace murkel {
+namespace {
+
+TEST(NightCallsTheVisitor, OnlyOnceTheTutorialIsDoneAndNeverInGhostMode) {
+  RegisterVisitorComponents();
+  struct Case {
+    bool tutorialDone;
+    const char* difficulty;
+    bool called;
+  };
+  for (const Case& c : {Case{true, "normal", true}, Case{false, "normal", false}, Case{true, "ghost", false}}) {
+    test::NightWorld night;
+    if (c.tutorialDone) night.store.SetInt("Tutorial", 1);
+    night.store.SetString("Difficulty", c.difficulty);
+    auto capture = std::make_shared<CaptureSink>();
+    Log::AddSink(capture);
+    night.Build();
+    GameObject& door = night.Object("Door use target");
+    door.AddComponent<NPCManager>();
+    night.manager->npcManager = &door;
+    night.Frame();
+    Log::RemoveSink(capture);
+    EXPECT_EQ(capture->Contains("No NPC This Night"), c.called) << c.tutorialDone << " " << c.difficulty;
+  }
 }
 
 }  // namespace

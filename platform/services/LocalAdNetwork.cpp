@@ -168,6 +168,7 @@ class LocalAdNetwork::LocalAd : public MediatedAd, public std::enable_shared_fro
   AdInfo info;
   int creative = -1;
   bool loading = false, ready = false, destroyed = false;
+  bool showWhenLoaded = false;  // a banner asked to show before it had loaded
 };
 
 // What is on screen: the objects made for it and its clock.
@@ -188,6 +189,7 @@ struct LocalAdNetwork::Screen {
 };
 
 void LocalAdNetwork::LocalAd::Hide() {
+  showWhenLoaded = false;
   if (network_ && format_ == Format::Banner && network_->banner_ && network_->banner_->ad.lock().get() == this)
     network_->banner_.reset();
 }
@@ -330,6 +332,10 @@ void LocalAdNetwork::Run(LocalAd& ad, int what) {
       ad.info.creative = settings_.creatives[static_cast<size_t>(ad.creative)].title;
       ad.ready = true;
       ad.loaded.Emit(ad.info);
+      if (ad.showWhenLoaded && !ad.destroyed) {
+        ad.showWhenLoaded = false;
+        Open(ad.shared_from_this());
+      }
       return;
     }
     case kDisplayReport:
@@ -355,6 +361,12 @@ void LocalAdNetwork::Run(LocalAd& ad, int what) {
 void LocalAdNetwork::Open(const std::shared_ptr<LocalAd>& ad) {
   const auto& kind = KindOf(ad->format_);
   const bool banner = ad->format_ == MediatedAd::Format::Banner;
+  if (banner && !ad->ready) {
+    // A banner view loads itself and appears once it has something to show.
+    ad->showWhenLoaded = true;
+    ad->Load();
+    return;
+  }
   if (!ad->ready || (!banner && screen_)) {
     At(0, ad, kNotReady);
     return;

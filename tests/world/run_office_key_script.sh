@@ -10,7 +10,7 @@ murkel="$1"
 script="$2"
 work=$(mktemp -d "${TMPDIR:-/tmp}/murkel-office-key-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-"$murkel" --headless --quiet --scene MurkelGameplay --script "$script" --seconds 25 \
+"$murkel" --headless --no-tutorial --quiet --scene MurkelGameplay --script "$script" --seconds 25 \
   --data-dir "$work/data" --log-file "$work/log.txt"
 log="$work/log.txt"
 # The events in the order they must happen, one pattern a line, each matched after the previous.

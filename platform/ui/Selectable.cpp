@@ -66,15 +66,35 @@ float Slider::Constrain(float v) const {
 void Slider::Awake() {
   Selectable::Awake();
   value_ = Constrain(value_);
+  ShowFill();
 }
 
-void Slider::SetValueWithoutNotify(float v) { value_ = Constrain(v); }
+void Slider::ShowFill() {
+  RectTransform* fill = fillRect.Get();
+  if (!fill) return;
+  const float t = normalizedValue();
+  Vec2 lo{0, 0}, hi{1, 1};
+  switch (direction) {
+    case Direction::LeftToRight: hi.x = t; break;
+    case Direction::RightToLeft: lo.x = 1 - t; break;
+    case Direction::BottomToTop: hi.y = t; break;
+    case Direction::TopToBottom: lo.y = 1 - t; break;
+  }
+  fill->anchorMin = lo;
+  fill->anchorMax = hi;
+}
+
+void Slider::SetValueWithoutNotify(float v) {
+  value_ = Constrain(v);
+  ShowFill();
+}
 
 void Slider::SetValue(float v) {
   float c = Constrain(v);
-  if (c == value_) return;
+  const bool changed = c != value_;
   value_ = c;
-  onValueChanged.Invoke(value_);
+  ShowFill();  // the range may have changed even when the value did not
+  if (changed) onValueChanged.Invoke(value_);
 }
 
 float Slider::normalizedValue() const {
@@ -101,6 +121,7 @@ void Slider::Fields(FieldVisitor& v) {
   v("maxValue", maxValue);
   v("wholeNumbers", wholeNumbers);
   v("value", value_);
+  v("fillRect", fillRect);
   v.Enum("direction", direction, {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"});
   v("onValueChanged", onValueChanged);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/core/SceneEvent.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace murkel {
@@ -54,6 +55,8 @@ class Slider : public Selectable {
   bool wholeNumbers = false;
   Direction direction = Direction::LeftToRight;
   SceneEvent onValueChanged;  // invoked with the new value (float)
+  // Stretched over the part of the slider up to the value (its anchors), so the value shows.
+  Ref<RectTransform> fillRect;
 
   float value() const { return value_; }
   // Clamps (and rounds with wholeNumbers); notifies when the value changed.
@@ -70,6 +73,7 @@ class Slider : public Selectable {
 
  private:
   float Constrain(float v) const;
+  void ShowFill();
   float value_ = 0;
 };
 

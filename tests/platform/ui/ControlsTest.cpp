@@ -33,6 +33,25 @@ TEST_F(UIControls, SliderClampsRoundsAndReportsChanges) {
   EXPECT_FLOAT_EQ(s->normalizedValue(), 0.8f);
 }
 
+TEST_F(UIControls, SliderFillShowsTheValueEvenWhenOnlyTheRangeChanged) {
+  GameObject& go = Element("Volume", nullptr, {500, 500}, {200, 20});  // 400..600
+  auto* s = go.AddComponent<Slider>();
+  RectTransform& fill = RectTransform::Of(Element("Fill", &go, {500, 500}, {0, 0}));
+  fill.anchoredPosition = {0, 0};
+  s->fillRect = &fill;
+  s->maxValue = 4;
+  s->SetValue(1);
+  EXPECT_FLOAT_EQ(fill.anchorMax.x, 0.25f);
+  EXPECT_FLOAT_EQ(fill.screenRect().xMax(), 450);
+  s->maxValue = 2;
+  s->SetValue(1);  // the same value on a new range
+  EXPECT_FLOAT_EQ(fill.anchorMax.x, 0.5f);
+  s->direction = Slider::Direction::RightToLeft;
+  s->SetValueWithoutNotify(2);
+  EXPECT_FLOAT_EQ(fill.anchorMin.x, 0);
+  EXPECT_FLOAT_EQ(fill.anchorMax.x, 1);
+}
+
 TEST_F(UIControls, SliderEventPassesTheValueToSceneActions) {
   GameObject& go = Element("Sensitivity", nullptr, {500, 500}, {200, 20});
   auto* s = go.AddComponent<Slider>();

@@ -32,6 +32,7 @@ struct RuntimeOptions {
   int screenHeight = 720;
   // The local ad network's settings; empty: content/ads/network.json.
   std::string adsConfig;
+  std::string date;  // "YYYY-MM-DD": the device's date for this run; empty: the real one
 };
 
 class GameRuntime {

@@ -55,6 +55,7 @@ int RunHeadless(const HeadlessOptions& options) {
   ro.adsConfig = options.adsConfig;
   ro.date = options.date;
   ro.headless = true;
+  ro.skipTutorial = options.noTutorial;
   GameRuntime runtime(ro);
   std::string error;
   if (!runtime.Start(error)) {

@@ -139,6 +139,9 @@ Routine GameManagerNew::WaiterForReward() {
 void GameManagerNew::Start() {
   nightDurationInSeconds = difficultyMultiplier * kBaseNightSeconds;
   enemyAI = scene().FindObjectOfType<MurkelAI>();
+  // The codes and the notes live in a file of their own; found when the scene does not name them.
+  if (!codeUnlocker) codeUnlocker = scene().FindObjectOfType<CodeUnlocker>();
+  if (!noteNightSpawner) noteNightSpawner = scene().FindObjectOfType<NoteNightSpawner>();
   Log::Info("Night will last: " + DecimalText(nightDurationInSeconds));
   if (MurkelAI* enemy = enemyAI.Get()) enemy->PauseEnemy();
   StartNight();
@@ -194,6 +197,7 @@ void GameManagerNew::ContinueNightAfterDream() {
   }
   elapsedNightTime = 0;
   HandleNight();
+  if (CodeUnlocker* codes = codeUnlocker.Get()) codes->CheckCode();
   auto* store = engine().Get<SettingsStore>();
   // Before the tutorial is over the tutorial leads the night instead of a visitor.
   if (store && store->HasKey(SaveKeys::Tutorial)) {
@@ -206,6 +210,7 @@ void GameManagerNew::ContinueNightAfterDream() {
   Log::Info("event sent :reached_night_" + std::to_string(currentNight));
   ResetAllItems();
   ResetCat();
+  if (NoteNightSpawner* notes = noteNightSpawner.Get()) notes->HandleNight(currentNight);
   if (NightSymbols* symbols = NightSymbols::Instance) symbols->SymbolChecker();
   // The cellar key lies in the house again until the cellar manager knows the player has it.
   const bool hasCellarKey = NightCellarKey::Instance && NightCellarKey::Instance->PlayerHasCellarKey();
@@ -422,6 +427,8 @@ void GameManagerNew::Fields(FieldVisitor& v) {
   v("jumpscareCamera", jumpscareCamera);
   v("deathPanel", deathPanel);
   v("buttonReturnMenuDelay", buttonReturnMenuDelay);
+  v("codeUnlocker", codeUnlocker);
+  v("noteNightSpawner", noteNightSpawner);
 }
 
 void GameManagerNew::Operations(OperationBinder& b) {

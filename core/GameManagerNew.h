@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/CodeUnlocker.h"
 #include "core/NightItems.h"
+#include "core/NoteNightSpawner.h"
 #include "enemy/MurkelAI.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
@@ -45,6 +47,9 @@ class GameManagerNew : public NightItemRegistry {
   ObjectRef jumpscareCamera;
   ObjectRef deathPanel;
   ObjectRef buttonReturnMenuDelay;
+  // Told at every night start: the codes on the walls and the night's note.
+  Ref<CodeUnlocker> codeUnlocker;
+  Ref<NoteNightSpawner> noteNightSpawner;
 
   // The night.
   int currentNight = 1;

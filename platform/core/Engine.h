@@ -141,6 +141,10 @@ class Engine {
   LocalDateTime LocalNow() const;
   // "YYYY-MM-DD" into a date, or false for anything else (a month of 13, a 30 February).
   static bool ParseDate(const std::string& text, LocalDateTime& out);
+  // The display: the frame-rate cap and full screen, which the window follows every frame.
+  int targetFrameRate = 60;
+  bool fullScreen = false;
+  bool hasWindow = false;  // a desktop window shows the game (full screen is offered)
   std::vector<std::string> qualityLevelNames{"Low", "Medium", "High"};
 
  private:

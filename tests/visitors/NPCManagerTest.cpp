@@ -10,6 +10,7 @@
 #include "tests/visitors/VisitorWorld.h"
 #include "visitors/NpcIdle.h"
 #include "visitors/VisitorsModule.h"
+#include "world/DoorSystem_Tween.h"
 
 namespace murkel {
 namespace {
@@ -167,6 +168,8 @@ TEST(NPCManagerTest, AnsweringBeforeTheFirstKnockSlidesTheVisitorInAndStartsItsC
   DialogueRuntime runtime(w.engine);
   ASSERT_TRUE(ProvideTalks(w, runtime));
   w.Build({2});
+  auto* door = w.Object("Front door").AddComponent<DoorSystem_Tween>();
+  w.manager->door = door;
   auto* trigger = w.visitors[0]->gameObject().AddComponent<DialogueTrigger>();
   trigger->conversation = "Door";
   trigger->startWhenUsed = false;
@@ -184,6 +187,7 @@ TEST(NPCManagerTest, AnsweringBeforeTheFirstKnockSlidesTheVisitorInAndStartsItsC
     ASSERT_FALSE(w.marker->activeSelf());
   }
   EXPECT_TRUE(TimesOf(*w.log, "Knock at the front door", 0).empty());
+  EXPECT_TRUE(door->isOpen);
   EXPECT_NEAR(inFrame, 2.32 + 0.2, 0.03) << "the slide starts 2.32 s after the use and lasts 0.2 s";
   const std::vector<double> talk = TimesOf(*w.log, "Conversation started: Door", used);
   ASSERT_EQ(talk.size(), 1u);

@@ -12,7 +12,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/murkel-places-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail=0
 
-"$murkel" --headless --quiet --scene MurkelGameplay --script "$trips" --seconds 90 --seed 1 \
+"$murkel" --headless --quiet --no-tutorial --scene MurkelGameplay --script "$trips" --seconds 90 --seed 1 \
   --data-dir "$work/trips" --log-file "$work/trips.log"
 log="$work/trips.log"
 expect() {

@@ -36,17 +36,17 @@ order=$(grep -o "places: [a-z ]*\|Night clock runs at [0-9.]*" "$log" | tr '\n' 
 want="places: the unlock track has given the attic and cellar keys|places: up the attic hatch|Night clock runs at 0.5|places: down through the attic|Night clock runs at 1|places: down the cellar door|Night clock runs at 0.5|places: the bomb at the rubble|places: into the caves|Night clock runs at 0.33333334|places: back to the cellar|Night clock runs at 0.5|places: up to the garage|Night clock runs at 1|places: drive to the gas station|Night clock runs at 0.33333334|places: drive home|Night clock runs at 1|"
 [ "$order" = "$want" ] || { echo "unexpected order:"; echo "$order"; fail=1; }
 
-"$murkel" prefs set MaxReachedNight 3 --data-dir "$work/dream" >/dev/null
+"$murkel" prefs set MaxReachedNight 13 --data-dir "$work/dream" >/dev/null
 "$murkel" prefs set Tutorial 1 --data-dir "$work/dream" >/dev/null
 "$murkel" --headless --quiet --scene MurkelGameplay --script "$dream" --seconds 20 --seed 1 \
   --data-dir "$work/dream" --log-file "$work/dream.log"
 log="$work/dream.log"
-expect "$log" "Dream begins: night 3, DreamSeen_0_3"
+expect "$log" "Dream begins: night 13, DreamSeen_0_13"
 expect "$log" "Dream ends: back in the house"
-order=$(grep -o "Dream begins\|Dream ends\|event sent :reached_night_3" "$log" | tr '\n' '|')
-[ "$order" = "Dream begins|Dream ends|event sent :reached_night_3|" ] ||
+order=$(grep -o "Dream begins\|Dream ends\|event sent :reached_night_13" "$log" | tr '\n' '|')
+[ "$order" = "Dream begins|Dream ends|event sent :reached_night_13|" ] ||
   { echo "the night did not go on after the dream: $order"; fail=1; }
-seen=$("$murkel" prefs get DreamSeen_0_3 --data-dir "$work/dream")
+seen=$("$murkel" prefs get DreamSeen_0_13 --data-dir "$work/dream")
 [ "$seen" = "1" ] || { echo "the dream is not stored as seen: $seen"; fail=1; }
 
 if [ "$fail" -ne 0 ]; then

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "platform/core/Asset.h"
-#include "platform/core/TextPosition.h"
+#include "platform/core/JsonFile.h"
 #include "platform/scene_io/ComponentRegistry.h"
 #include "platform/services/Localizer.h"
 
@@ -70,13 +68,10 @@ bool DialogueDatabase::LoadDirectory(const std::string& directory, const Checks&
     if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
     // Messages name the file as the content folder does: dialogue/visitors.json.
     const std::string name = fs::path(directory).filename().string() + "/" + file.filename().string();
-    if (!in || !AddText(text.str(), name, checks, error)) {
-      if (!in) error = name + ": cannot be read";
+    std::string text;
+    if (!ReadRegularFile(file.string(), kMaxTextFileBytes, text, error) || !AddText(text, name, checks, error)) {
       Clear();
       return false;
     }
@@ -164,6 +159,8 @@ class Reader {
     l.textTerm = Text(j, "text", true);
     Term(l.textTerm, "text");
     l.voice = Text(j, "voice", false);
+    if (!l.voice.empty())
+      if (std::string why = RelativePathProblem(l.voice); !why.empty()) Fail("field \"voice\": " + why);
     if (!l.voice.empty() && checks_.voiceFiles && !std::filesystem::is_regular_file(ContentPath(l.voice)))
       Fail("field \"voice\": no sound file \"" + l.voice + "\" under the content folder");
     l.onStart = Calls(j, "onStart");
@@ -224,16 +221,18 @@ class Reader {
         c.test = v.get<bool>() ? DialogueCondition::Test::Exists : DialogueCondition::Test::Missing;
       } else if (k == "equals") {
         c.test = DialogueCondition::Test::Equals;
-        if (v.is_number_integer())
-          c.value = static_cast<int32_t>(v.get<int64_t>());
+        int n = 0;
+        if (v.is_number_integer() && JsonInt32(v, n))
+          c.value = static_cast<int32_t>(n);
         else if (v.is_string())
           c.value = v.get<std::string>();
         else
-          Fail(name + ": field \"equals\": must be an integer or a text");
+          Fail(name + ": field \"equals\": must be a 32-bit integer or a text");
       } else if (k == "atLeast" || k == "below") {
         c.test = k == "atLeast" ? DialogueCondition::Test::AtLeast : DialogueCondition::Test::Below;
-        if (!v.is_number_integer()) Fail(name + ": field \"" + k + "\": must be an integer");
-        c.value = static_cast<int32_t>(v.get<int64_t>());
+        int n = 0;
+        if (!v.is_number_integer() || !JsonInt32(v, n)) Fail(name + ": field \"" + k + "\": must be a 32-bit integer");
+        c.value = static_cast<int32_t>(n);
       } else {
         Fail(name + ": field \"" + k + "\" is not a test (exists, equals, atLeast, below)");
       }
@@ -264,16 +263,18 @@ class Reader {
       }
       if (a.contains("arg")) {
         const json& v = a["arg"];
+        int i = 0;
+        float f = 0;
         if (v.is_boolean())
           call.arg = v.get<bool>();
-        else if (v.is_number_integer())
-          call.arg = static_cast<int>(v.get<int64_t>());
-        else if (v.is_number())
-          call.arg = v.get<float>();
+        else if (v.is_number_integer() && JsonInt32(v, i))
+          call.arg = i;
+        else if (v.is_number_float() && JsonFloat(v, f))
+          call.arg = f;
         else if (v.is_string())
           call.arg = v.get<std::string>();
         else
-          Fail(name + ": field \"arg\": must be a number, a boolean or a text");
+          Fail(name + ": field \"arg\": must be a 32-bit integer, a finite number, a boolean or a text");
       }
       if (checks_.operations) CheckCall(call, name);
       calls.push_back(std::move(call));
@@ -345,10 +346,9 @@ class Reader {
 bool DialogueDatabase::AddText(std::string_view text, const std::string& fileName, const Checks& checks,
                                std::string& error) {
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    error = FilePlace(fileName, text, e.byte) + ": " + ParseProblem(e.what());
+  JsonProblem problem;
+  if (!ParseJsonText(text, doc, problem)) {
+    error = fileName + ":" + std::to_string(problem.line) + ":" + std::to_string(problem.column) + ": " + problem.what;
     return false;
   }
   std::vector<DialogueActor> actors;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/core/Asset.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/TextPosition.h"
 #include "platform/scene_io/ComponentRegistry.h"
 #include "platform/services/Localizer.h"
@@ -70,13 +71,10 @@ bool DialogueDatabase::LoadDirectory(const std::string& directory, const Checks&
     if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
     // Messages name the file as the content folder does: dialogue/visitors.json.
     const std::string name = fs::path(directory).filename().string() + "/" + file.filename().string();
-    if (!in || !AddText(text.str(), name, checks, error)) {
-      if (!in) error = name + ": cannot be read";
+    if (!ReadRegularFile(file.string(), kMaxTextFileBytes, text, error) || !AddText(text, name, checks, error)) {
       Clear();
       return false;
     }
@@ -164,6 +162,8 @@ class Reader {
     l.textTerm = Text(j, "text", true);
     Term(l.textTerm, "text");
     l.voice = Text(j, "voice", false);
+    if (std::string why = l.voice.empty() ? "" : RelativePathProblem(l.voice); !why.empty())
+      Fail("field \"voice\": " + why + " (name a sound file under the content folder)");
     if (!l.voice.empty() && checks_.voiceFiles && !std::filesystem::is_regular_file(ContentPath(l.voice)))
       Fail("field \"voice\": no sound file \"" + l.voice + "\" under the content folder");
     l.onStart = Calls(j, "onStart");
@@ -224,16 +224,18 @@ class Reader {
         c.test = v.get<bool>() ? DialogueCondition::Test::Exists : DialogueCondition::Test::Missing;
       } else if (k == "equals") {
         c.test = DialogueCondition::Test::Equals;
-        if (v.is_number_integer())
-          c.value = static_cast<int32_t>(v.get<int64_t>());
+        int32_t i = 0;
+        if (v.is_number_integer() && JsonInt32(v, i))
+          c.value = i;
         else if (v.is_string())
           c.value = v.get<std::string>();
         else
           Fail(name + ": field \"equals\": must be an integer or a text");
       } else if (k == "atLeast" || k == "below") {
         c.test = k == "atLeast" ? DialogueCondition::Test::AtLeast : DialogueCondition::Test::Below;
-        if (!v.is_number_integer()) Fail(name + ": field \"" + k + "\": must be an integer");
-        c.value = static_cast<int32_t>(v.get<int64_t>());
+        int32_t i = 0;
+        if (!v.is_number_integer() || !JsonInt32(v, i)) Fail(name + ": field \"" + k + "\": must be a 32-bit integer");
+        c.value = i;
       } else {
         Fail(name + ": field \"" + k + "\" is not a test (exists, equals, atLeast, below)");
       }
@@ -266,10 +268,10 @@ class Reader {
         const json& v = a["arg"];
         if (v.is_boolean())
           call.arg = v.get<bool>();
-        else if (v.is_number_integer())
-          call.arg = static_cast<int>(v.get<int64_t>());
-        else if (v.is_number())
-          call.arg = v.get<float>();
+        else if (int i = 0; v.is_number_integer() && JsonInt32(v, i))
+          call.arg = i;
+        else if (float f = 0; v.is_number() && !v.is_number_integer() && JsonFloat(v, f))
+          call.arg = f;
         else if (v.is_string())
           call.arg = v.get<std::string>();
         else
@@ -345,10 +347,9 @@ class Reader {
 bool DialogueDatabase::AddText(std::string_view text, const std::string& fileName, const Checks& checks,
                                std::string& error) {
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    error = FilePlace(fileName, text, e.byte) + ": " + ParseProblem(e.what());
+  JsonProblem problem;
+  if (!ParseJsonText(text, doc, problem)) {
+    error = fileName + ":" + std::to_string(problem.line) + ":" + std::to_string(problem.column) + ": " + problem.what;
     return false;
   }
   std::vector<DialogueActor> actors;
@@ -382,6 +383,10 @@ bool DialogueDatabase::AddText(std::string_view text, const std::string& fileNam
     }
   } catch (const Problem& p) {
     error = p.text;
+    return false;
+  } catch (const json::exception& e) {
+    // Every value is checked before it is read; this only turns a check we missed into a message.
+    error = fileName + ": " + ParseProblem(e.what());
     return false;
   }
   for (auto& a : actors) actors_.push_back(std::move(a));

@@ -1,6 +1,7 @@
 #include "app/GameRuntime.h"
 
 #include "app/Modules.h"
+#include "core/TutorialManager.h"
 
 #include <unistd.h>
 
@@ -30,6 +31,14 @@ int DeviceMemoryMB() {
 
 // The systems join the engine in the order their phases must run within a frame step: physics
 // before navigation, visibility before the UI.
+// Marks the tutorial of every scene that loads as done, before its first frame.
+class TutorialSkipper : public EngineSystem {
+ public:
+  void OnSceneLoaded(Engine& engine) override {
+    for (TutorialManager* t : engine.scene().FindObjectsOfType<TutorialManager>(true)) t->didTutorial = true;
+  }
+};
+
 struct GameRuntime::Systems {
   explicit Systems(Engine& e) : services(e), dialogue(e), ads(e), physics(e), navigation(e), render(e), ui(e) {}
   PlatformServices services;
@@ -42,6 +51,7 @@ struct GameRuntime::Systems {
   UISystem ui;
   std::unique_ptr<AudioSystem> audio;
   std::unique_ptr<ScriptPlayer> script;
+  TutorialSkipper tutorialSkipper;
 };
 
 GameRuntime::GameRuntime(RuntimeOptions options) : options_(std::move(options)) {
@@ -56,6 +66,7 @@ GameRuntime::~GameRuntime() {
   // Components leave their systems as they go, so the scene goes first.
   if (engine_) engine_->scene().DestroyEverything();
   if (systems_ && systems_->audio) systems_->audio->Detach();
+  if (systems_ && options_.skipTutorial) engine_->RemoveSystem(&systems_->tutorialSkipper);
   systems_.reset();
   engine_.reset();
 }
@@ -78,6 +89,7 @@ bool GameRuntime::Start(std::string& error) {
   if (!report.settings.message.empty()) startupNotice_ = report.settings.message;
   savePersistent_ = report.settings.persistent();
   systems_->ratePrompt.UseDataDirectory(dataDir);
+  if (options_.skipTutorial) engine_->AddSystem(&systems_->tutorialSkipper);
   engine_->Provide(&systems_->ratePrompt);
   if (int memory = DeviceMemoryMB(); memory > 0) engine_->systemMemoryMB = memory;
   if (!report.translationsOk) {

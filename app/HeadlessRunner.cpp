@@ -54,6 +54,7 @@ int RunHeadless(const HeadlessOptions& options) {
   ro.dataDir = options.dataDir;
   ro.adsConfig = options.adsConfig;
   ro.headless = true;
+  ro.skipTutorial = options.noTutorial;
   GameRuntime runtime(ro);
   std::string error;
   if (!runtime.Start(error)) {

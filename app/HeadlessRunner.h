@@ -22,6 +22,8 @@ struct HeadlessOptions {
   int64_t stateHashEvery = 0;
   // Plays one night of the loaded scene and prints what a frame costs, instead of a timed run.
   bool benchNight = false;
+  // Plays without the first night's tutorial (the save is not marked).
+  bool noTutorial = false;
 };
 
 // Returns the process exit status: 0 when the run finished, 2 for bad input (scene, script).

@@ -13,6 +13,7 @@
 #include "player/PlayerModule.h"
 #include "progression/ProgressionModule.h"
 #include "visitors/VisitorsModule.h"
+#include "world/WorldModule.h"
 
 namespace murkel {
 
@@ -30,6 +31,7 @@ void RegisterAllComponents() {
   RegisterMenuComponents();
   RegisterEnemyComponents();
   RegisterPlayerComponents();
+  RegisterWorldComponents();
   RegisterProgressionComponents();
   RegisterAdsComponents();
   RegisterChoresComponents();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/GameManagerNew.h"
+#include "core/TutorialManager.h"
 
 namespace murkel {
 
@@ -33,6 +34,13 @@ int RunNightBench(Engine& engine, std::ostream& out) {
   if (!night) {
     out << "bench-night: the scene '" << engine.activeSceneName() << "' has no night controller\n";
     return 2;
+  }
+  // A first night on a fresh save starts with the tutorial, whose clock waits for the player to
+  // look and walk; the bench plays the night without it (the save is not marked).
+  for (TutorialManager* tutorial : engine.scene().FindObjectsOfType<TutorialManager>(true)) {
+    if (tutorial->started() || tutorial->didTutorial) continue;
+    tutorial->didTutorial = true;
+    out << "bench-night: played without the first night's tutorial\n";
   }
   const int firstNight = night->currentNight;
   // The length is set on the first frame; the factor is known since the scene was created.

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   app.add_option("--state-hash-every", headless.stateHashEvery,
                  "Log a hash of the world's state every N frames, for replay checks")
       ->check(CLI::PositiveNumber);
+  app.add_flag("--no-tutorial", headless.noTutorial, "Headless: play the first night without its tutorial (the save is not marked)");
   app.add_flag("--bench-night", headless.benchNight, "Play one night headless and print what a frame costs");
   // The window, and the screenshot command that renders a scene headless into a PNG.
   std::string screenshot;

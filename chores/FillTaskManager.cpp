@@ -48,6 +48,13 @@ void FillTaskManager::SetFill(float amount) {
   if (Image* image = fillImage.Get()) image->SetFillAmount(amount);
 }
 
+void FillTaskManager::ShowPanel(bool shown) {
+  if (GameObject* panel = fillPanel.Get())
+    panel->SetActive(shown);
+  else if (Image* image = fillImage.Get())
+    image->gameObject().SetActive(shown);
+}
+
 void FillTaskManager::StartFill(float duration, std::function<void()> callback) {
   if (fill_) {
     Log::Info("A new fill replaces the running one; the running one's chore is not reported");
@@ -59,7 +66,7 @@ void FillTaskManager::StartFill(float duration, std::function<void()> callback) 
 Routine FillTaskManager::FillRoutine(float duration, std::function<void()> callback) {
   float elapsed = 0;
   SetFill(0);
-  if (Image* image = fillImage.Get()) image->gameObject().SetActive(true);
+  ShowPanel(true);
   HoldPlayer(true);
   if (MurkelAI* enemy = MurkelAI::instance) enemy->PauseEnemy();
   if (GameManagerNew* night = GameManagerNew::instance) night->taskPause = true;
@@ -73,7 +80,7 @@ Routine FillTaskManager::FillRoutine(float duration, std::function<void()> callb
   co_await WaitForSeconds(kFullHoldSeconds);
   Log::Info("Fill finished: " + NightState());
   SetFill(0);
-  if (Image* image = fillImage.Get()) image->gameObject().SetActive(false);
+  ShowPanel(false);
   HoldPlayer(false);
   if (MurkelAI* enemy = MurkelAI::instance) enemy->ResetAi();
   if (GameManagerNew* night = GameManagerNew::instance) night->taskPause = false;
@@ -82,6 +89,9 @@ Routine FillTaskManager::FillRoutine(float duration, std::function<void()> callb
   if (callback) callback();
 }
 
-void FillTaskManager::Fields(FieldVisitor& v) { v("fillImage", fillImage); }
+void FillTaskManager::Fields(FieldVisitor& v) {
+  v("fillImage", fillImage);
+  v("fillPanel", fillPanel);
+}
 
 }  // namespace murkel

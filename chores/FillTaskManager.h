@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 
 namespace murkel {
@@ -13,6 +14,7 @@ class FillTaskManager : public Component {
  public:
   static FillTaskManager* instance;
   Ref<Image> fillImage;
+  ObjectRef fillPanel;  // shown while a fill runs (the image and its frame); the image alone when unset
 
   // Runs a fill; a fill already running is stopped and its callback never runs.
   void StartFill(float duration, std::function<void()> callback);
@@ -25,6 +27,7 @@ class FillTaskManager : public Component {
  private:
   Routine FillRoutine(float duration, std::function<void()> callback);
   void SetFill(float amount);
+  void ShowPanel(bool shown);
   RoutineHandle fill_;
 };
 

@@ -1,9 +1,11 @@
 #include "core/CoreModule.h"
 
+#include "core/CodeUnlocker.h"
 #include "core/DifficultySystem.h"
 #include "core/EnabledDiff.h"
 #include "core/GameManager.h"
 #include "core/GameManagerNew.h"
+#include "core/GameOptions.h"
 #include "core/IntroCutscene.h"
 #include "core/KillTrigger.h"
 #include "core/LanguageDropdown.h"
@@ -15,8 +17,13 @@
 #include "core/Menu.h"
 #include "core/NightButton.h"
 #include "core/NightManager.h"
+#include "core/NoteData.h"
+#include "core/NoteNightSpawner.h"
+#include "core/NoteObject.h"
+#include "core/OptionsScreen.h"
 #include "core/PanelSwitch.h"
 #include "core/QualityDropdown.h"
+#include "core/TutorialManager.h"
 #include "platform/scene_io/ComponentRegistry.h"
 
 namespace murkel {
@@ -44,6 +51,13 @@ void RegisterMenuComponents() {
   registry.Add<GameManager>("GameManager");
   registry.Add<IntroCutscene>("IntroCutscene");
   registry.Add<PanelSwitch>("PanelSwitch");
+  registry.Add<TutorialManager>("TutorialManager");
+  NoteData::RegisterAssetLoader();
+  registry.Add<NoteObject>("NoteObject");
+  registry.Add<NoteNightSpawner>("NoteNightSpawner");
+  registry.Add<CodeUnlocker>("CodeUnlocker");
+  registry.Add<GameOptions>("GameOptions");
+  registry.Add<OptionsScreen>("OptionsScreen");
 }
 
 }  // namespace murkel

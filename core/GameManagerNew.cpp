@@ -138,6 +138,9 @@ Routine GameManagerNew::WaiterForReward() {
 void GameManagerNew::Start() {
   nightDurationInSeconds = difficultyMultiplier * kBaseNightSeconds;
   enemyAI = scene().FindObjectOfType<MurkelAI>();
+  // The codes and the notes live in a file of their own; found when the scene does not name them.
+  if (!codeUnlocker) codeUnlocker = scene().FindObjectOfType<CodeUnlocker>();
+  if (!noteNightSpawner) noteNightSpawner = scene().FindObjectOfType<NoteNightSpawner>();
   Log::Info("Night will last: " + DecimalText(nightDurationInSeconds));
   if (MurkelAI* enemy = enemyAI.Get()) enemy->PauseEnemy();
   StartNight();
@@ -188,6 +191,7 @@ void GameManagerNew::ContinueNightAfterDream() {
   }
   elapsedNightTime = 0;
   HandleNight();
+  if (CodeUnlocker* codes = codeUnlocker.Get()) codes->CheckCode();
   auto* store = engine().Get<SettingsStore>();
   // Before the tutorial is over the tutorial leads the night instead of a visitor.
   if (store && store->HasKey(SaveKeys::Tutorial)) {
@@ -198,7 +202,9 @@ void GameManagerNew::ContinueNightAfterDream() {
     }
   }
   Log::Info("event sent :reached_night_" + std::to_string(currentNight));
+  ResetAllItems();
   ResetCat();
+  if (NoteNightSpawner* notes = noteNightSpawner.Get()) notes->HandleNight(currentNight);
   // Without the cellar manager nobody can have picked the key up yet.
   if (currentNight >= kCellarKeyNight) SetShown(keyUnder, true);
 }
@@ -220,6 +226,11 @@ void GameManagerNew::ResetPlayer() {
   if (controller) controller->SetEnabled(false);
   p->transform().SetPositionAndRotation(spawn->transform().position(), spawn->transform().rotation());
   if (controller) controller->SetEnabled(true);
+}
+
+void GameManagerNew::ResetAllItems() {
+  for (auto& item : items)
+    if (NightItem* i = item.Get()) i->ResetItem();
 }
 
 void GameManagerNew::ResetCat() {
@@ -401,6 +412,8 @@ void GameManagerNew::Fields(FieldVisitor& v) {
   v("jumpscareCamera", jumpscareCamera);
   v("deathPanel", deathPanel);
   v("buttonReturnMenuDelay", buttonReturnMenuDelay);
+  v("codeUnlocker", codeUnlocker);
+  v("noteNightSpawner", noteNightSpawner);
 }
 
 void GameManagerNew::Operations(OperationBinder& b) {
@@ -410,6 +423,7 @@ void GameManagerNew::Operations(OperationBinder& b) {
   b("EndNightFinisher", [this] { EndNightFinisher(); });
   b("ResetPlayer", [this] { ResetPlayer(); });
   b("ResetCat", [this] { ResetCat(); });
+  b("ResetAllItems", [this] { ResetAllItems(); });
   b("InTalk", [this](bool talk) { InTalk(talk); });
   b("InNote", [this](bool note) { InNote(note); });
   b("PauseGame", [this] { PauseGame(); });

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/CodeUnlocker.h"
+#include "core/NightItems.h"
+#include "core/NoteNightSpawner.h"
 #include "enemy/MurkelAI.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
@@ -16,7 +19,7 @@
 
 namespace murkel {
 
-class GameManagerNew : public Component {
+class GameManagerNew : public NightItemRegistry {
  public:
   // The one live controller.
   static GameManagerNew* instance;
@@ -44,6 +47,9 @@ class GameManagerNew : public Component {
   ObjectRef jumpscareCamera;
   ObjectRef deathPanel;
   ObjectRef buttonReturnMenuDelay;
+  // Told at every night start: the codes on the walls and the night's note.
+  Ref<CodeUnlocker> codeUnlocker;
+  Ref<NoteNightSpawner> noteNightSpawner;
 
   // The night.
   int currentNight = 1;
@@ -63,6 +69,8 @@ class GameManagerNew : public Component {
   bool carTravel = false;
   bool inUnderground = false;
   bool inAttic = false;
+  // Every carryable item, in the order they registered when they were created.
+  std::vector<Ref<NightItem>> items;
 
   bool isGhost() const { return isGhost_; }
   // The clock's speed with the current location flags, or 0 while a pause flag holds.
@@ -78,6 +86,9 @@ class GameManagerNew : public Component {
   void EndNightFinisher();
   void ResetPlayer();
   void ResetCat();
+  void RegisterItem(NightItem& item) override { items.emplace_back(&item); }
+  // Every registered item back to its place (those carried or in the microwave stay).
+  void ResetAllItems();
   void InTalk(bool talk) { inTalk = talk; }
   void InNote(bool note) { inNote = note; }
   void PauseGame();

@@ -124,7 +124,7 @@ class FirstPersonController : public Component {
 
   // Item handling.
   ObjectRef itemHoldPosition;
-  Ref<CarriedItem> currentItem;
+  Ref<CarriedItem> currentItem;  // the one item carried, or none
   std::string currentItemCode;
   ObjectRef itemDropPosition;
   ObjectRef itemDropButton;

@@ -11,6 +11,7 @@
 #include "player/InteractableObject.h"
 #include "player/InteractionFeedback.h"
 #include "player/InteractionRaycaster.h"
+#include "player/ItemObject.h"
 #include "player/KeyScript.h"
 #include "player/charControl.h"
 
@@ -33,6 +34,7 @@ void RegisterPlayerComponents() {
   r.Add<DeactivateInSeconds>("DeactivateInSeconds");
   r.Add<DelayActivate>("DelayActivate");
   r.Add<charControl>("charControl");
+  r.Add<ItemObject>("ItemObject");
 }
 
 }  // namespace murkel

@@ -148,13 +148,11 @@ void RewardManager::MigrateSaveDataIfNeeded() {
   SettingsStore* s = store();
   if (!s || s->GetInt(VERSION_KEY, 0) > 1) return;
   ApplyLegacyIdRemaps();
-  bool anyFlagKey = false;
   for (const auto& entry : unlockOrder) {
     const UnlockableItemSO* item = entry.get();
     if (!item) continue;
     const std::string expKey = SaveKeys::UnlockExp(item->id);
     const bool hasFlag = s->HasKey(item->id);
-    anyFlagKey = anyFlagKey || hasFlag;
     const int flag = s->GetInt(item->id, 0);
     const int exp = s->GetInt(expKey, 0);
     if (exp >= item->expRequired) {
@@ -165,6 +163,9 @@ void RewardManager::MigrateSaveDataIfNeeded() {
     }
   }
   // A save that kept only the position on the track: everything before it was earned.
+  bool anyFlagKey = false;
+  for (const auto& entry : unlockOrder)
+    if (entry && s->HasKey(entry->id)) anyFlagKey = true;
   const int storedIndex = s->GetInt(INDEX_KEY, 0);
   if (!anyFlagKey && storedIndex > 0) {
     for (size_t p = 0; p < unlockOrder.size(); ++p) {

@@ -1,22 +1,19 @@
 #include "progression/UnlockableItemSO.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "platform/core/JsonFile.h"
 
 namespace murkel {
 
 namespace {
 
 bool ReadJson(const std::string& path, nlohmann::json& out, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  try {
-    out = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::exception& e) {
-    error = path + ": " + e.what();
+  std::string text;
+  if (!ReadRegularFile(path, kMaxTextFileBytes, text, error)) return false;
+  JsonProblem problem;
+  if (!ParseJsonText(text, out, problem)) {
+    error = path + ":" + std::to_string(problem.line) + ":" + std::to_string(problem.column) + ": " + problem.what;
     return false;
   }
   return true;
@@ -41,6 +38,10 @@ std::shared_ptr<UnlockableItemSO> LoadUnlockableItem(const std::string& absolute
       item->expRequired = value.get<int>();
     } else if (key == "icon" && value.is_string()) {
       if (!value.get<std::string>().empty()) {
+        if (std::string why = RelativePathProblem(value.get<std::string>()); !why.empty()) {
+          error = absolutePath + ": field \"icon\": " + why;
+          return nullptr;
+        }
         item->icon = Texture::LoadShared(value.get<std::string>(), error);
         if (!item->icon) {
           error = absolutePath + ": field \"icon\": " + error;

@@ -101,6 +101,8 @@ void ConversationScreen::Update() {
   DialogueRuntime* runtime = engine().Get<DialogueRuntime>();
   TouchInput* input = engine().Get<TouchInput>();
   if (!runtime || !input || !runtime->isActive() || !runtime->shown().line) return;
+  // The pause menu and the death screen freeze the game; the conversation waits under them.
+  if (engine().time.timeScale == 0) return;
   const int offered = static_cast<int>(runtime->shown().choices.size());
   const bool take = input->GetKeyDown(KeyCode::Return) || input->GetKeyDown(KeyCode::E);
   if (offered == 0) {

@@ -157,11 +157,7 @@ Routine NPCManager::NPCEvent() {
   }
   ShowDoorMarker(false);
   // A locked door stays shut and plays its locked sound; the visit goes on all the same.
-  if (GameObject* d = door.Get()) {
-    std::string error;
-    if (!InvokeOperation(*d, "DoorSystem_Tween", "OpenDoor", {}, &error))
-      Log::Warning("NPCManager: the front door is not opened: " + error);
-  }
+  if (DoorSystem_Tween* d = door.Get()) d->OpenDoor();
   FirstPersonController* p = player.Get();
   if (GameObject* spot = playerMoveToPosition.Get(); p && spot) {
     if (Tweener* tweener = engine().Get<Tweener>())

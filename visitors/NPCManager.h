@@ -16,13 +16,14 @@
 #include "platform/physics/Collider.h"
 #include "player/FirstPersonController.h"
 #include "visitors/NPCCharacter.h"
+#include "world/DoorSystem_Tween.h"
 
 namespace murkel {
 
 class NPCManager : public Component {
  public:
   std::vector<Ref<NPCCharacter>> npcs;  // the first active one is tonight's visitor
-  ObjectRef door;                       // the front door; its DoorSystem_Tween opens it
+  Ref<DoorSystem_Tween> door;  // the front door
   Ref<AudioSource> jumpscareNpc;
   Ref<AudioSource> doorKnockSource;
   std::vector<Asset<AudioClip>> doorKnocks;

@@ -271,6 +271,8 @@ bool DesktopInput::HandleEvent(const SDL_Event& e) {
         case SDL_CONTROLLER_BUTTON_X: asKey = SDL_SCANCODE_E; break;       // use
         case SDL_CONTROLLER_BUTTON_Y: asKey = SDL_SCANCODE_Q; break;       // drop
         case SDL_CONTROLLER_BUTTON_START: asKey = SDL_SCANCODE_ESCAPE; break;  // pause
+        case SDL_CONTROLLER_BUTTON_BACK:
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: asKey = SDL_SCANCODE_TAB; break;  // the next row of the task panel
         default: break;
       }
       if (asKey != SDL_SCANCODE_UNKNOWN) {

@@ -16,7 +16,7 @@ bool WindowLoop::WindowKey(const SDL_Event& e) {
   SDL_Keycode k = e.key.keysym.sym;
   bool altEnter = k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT);
   if (k == SDLK_F11 || altEnter) {
-    window_.SetFullscreen(!window_.fullscreen());
+    session_.engine().fullScreen = !window_.fullscreen();  // the step below follows it
     return true;
   }
   if (k == SDLK_F3) {
@@ -44,6 +44,8 @@ bool WindowLoop::Step(double realDelta) {
     input_.HandleEvent(e);
   }
   if (closed_ || session_.engine().quitRequested()) return false;
+  // The options screen may switch full screen at any time.
+  if (session_.engine().fullScreen != window_.fullscreen()) window_.SetFullscreen(session_.engine().fullScreen);
   int ww = 0, wh = 0, dw = 0, dh = 0;
   window_.WindowSize(ww, wh);
   window_.DrawableSize(dw, dh);

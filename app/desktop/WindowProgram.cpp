@@ -59,6 +59,10 @@ int RunWindow(const WindowOptions& options) {
       return badInput ? 2 : 1;
     }
     if (options.quality) session.engine().qualityLevel = *options.quality;
+    // The options screen may change these while the game runs; the loop follows them.
+    session.engine().hasWindow = true;
+    session.engine().fullScreen = options.fullscreen;
+    session.engine().targetFrameRate = options.frameRateCap <= 30 ? 30 : 60;
     if (!session.InitRenderer(error)) {
       std::fprintf(stderr, "murkel: %s\n", error.c_str());
       return 1;
@@ -68,7 +72,6 @@ int RunWindow(const WindowOptions& options) {
     overlay.visible = options.overlay;
     WindowLoop loop(window, session, overlay);
 
-    const double cap = options.frameRateCap <= 30 ? 1.0 / 30.0 : 1.0 / 60.0;
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now(), started = last;
     for (;;) {
@@ -76,6 +79,7 @@ int RunWindow(const WindowOptions& options) {
       double dt = std::chrono::duration<double>(now - last).count();
       last = now;
       if (!loop.Step(dt)) break;
+      const double cap = session.engine().targetFrameRate <= 30 ? 1.0 / 30.0 : 1.0 / 60.0;
       // The cap: sleep off what is left of the frame's share.
       double spent = std::chrono::duration<double>(Clock::now() - now).count();
       if (spent < cap) std::this_thread::sleep_for(std::chrono::duration<double>(cap - spent));

@@ -93,7 +93,7 @@ void AudioSource::StartOneShot(const std::shared_ptr<AudioClip>& oneShot, float 
   AudioSystem* sys = System();
   if (!sys) return;
   const auto listener = spatialBlend > 0 ? sys->Listener() : AudioSystem::ListenerPose{};
-  VoiceParams params = sys->ParamsFor(*this, listener, volumeScale);
+  VoiceParams params = sys->ParamsFor(*this, listener, volumeScale, true);
   params.loop = false;
   const VoiceId voice = sys->backend().Play(oneShot, params, 0);
   if (!voice) return;

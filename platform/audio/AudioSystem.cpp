@@ -83,6 +83,7 @@ void AudioSystem::Detach() {
 }
 
 void AudioSystem::SetMasterVolume(float volume) { masterVolume_ = std::max(0.f, volume); }
+void AudioSystem::SetEffectsVolume(float volume) { effectsVolume_ = std::max(0.f, volume); }
 
 void AudioSystem::Register(AudioSource* source) {
   if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
@@ -114,9 +115,11 @@ AudioSystem::ListenerPose AudioSystem::Listener() {
   return {listener->transform().position(), listener->transform().rotation()};
 }
 
-VoiceParams AudioSystem::ParamsFor(const AudioSource& s, const ListenerPose& listener, float volumeScale) const {
+VoiceParams AudioSystem::ParamsFor(const AudioSource& s, const ListenerPose& listener, float volumeScale,
+                                   bool oneShot) const {
   VoiceParams p;
   p.gain = s.mute ? 0.f : std::max(0.f, s.volume) * std::max(0.f, volumeScale) * masterVolume_;
+  if (oneShot || !s.loop) p.gain *= effectsVolume_;
   p.pitch = s.pitch;
   p.loop = s.loop;
   const float blend = math::Clamp01(s.spatialBlend);
@@ -137,7 +140,7 @@ VoiceParams AudioSystem::ParamsFor(const AudioSource& s, const ListenerPose& lis
 
 VoiceParams AudioSystem::PointParams(const Vec3& position, float volume, const ListenerPose& listener) const {
   VoiceParams p;
-  p.gain = std::max(0.f, volume) * masterVolume_;
+  p.gain = std::max(0.f, volume) * masterVolume_ * effectsVolume_;
   const Vec3 rel = glm::inverse(listener.rotation) * (position - listener.position);
   const float distance = glm::length(rel);
   p.gain *= DistanceGain(AudioSource::RolloffMode::Logarithmic, distance, 1.f, 500.f);
@@ -163,7 +166,7 @@ void AudioSystem::SyncSource(AudioSource& s, const ListenerPose& listener) {
   }
   if (s.main_) backend_->Update(s.main_, ParamsFor(s, listener, 1.f));
   for (auto& one : s.oneShots_) {
-    VoiceParams p = ParamsFor(s, listener, one.volumeScale);
+    VoiceParams p = ParamsFor(s, listener, one.volumeScale, true);
     p.loop = false;
     backend_->Update(one.voice, p);
   }

@@ -45,6 +45,10 @@ class AudioSystem : public EngineSystem {
   // Scales every sound (the settings' volume).
   void SetMasterVolume(float volume);
   float masterVolume() const { return masterVolume_; }
+  // Scales the sound effects: one-shots, sounds played at a point and sources that do not loop.
+  // Looping beds (ambience, music) follow the master volume alone.
+  void SetEffectsVolume(float volume);
+  float effectsVolume() const { return effectsVolume_; }
 
   // A one-off 3D sound at a fixed point, not tied to any source.
   void PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const Vec3& position, float volume = 1);
@@ -87,7 +91,8 @@ class AudioSystem : public EngineSystem {
   void ListenerEnabled(AudioListener* listener);
   void ListenerDisabled(AudioListener* listener);
   ListenerPose Listener();
-  VoiceParams ParamsFor(const AudioSource& source, const ListenerPose& listener, float volumeScale) const;
+  VoiceParams ParamsFor(const AudioSource& source, const ListenerPose& listener, float volumeScale,
+                        bool oneShot = false) const;
   VoiceParams PointParams(const Vec3& position, float volume, const ListenerPose& listener) const;
   void SyncSource(AudioSource& source, const ListenerPose& listener);
   void Reap();
@@ -98,6 +103,7 @@ class AudioSystem : public EngineSystem {
   std::vector<AudioListener*> listeners_;
   std::vector<PointSound> pointSounds_;
   float masterVolume_ = 1;
+  float effectsVolume_ = 1;
   bool warnedNoListener_ = false;
 };
 

@@ -130,6 +130,10 @@ class Engine {
   std::string applicationVersion = "0.1.0";
   int systemMemoryMB = 4096;  // the device's memory; the game runtime reads the real figure
   int qualityLevel = 2;
+  // The display: the frame-rate cap and full screen, which the window follows every frame.
+  int targetFrameRate = 60;
+  bool fullScreen = false;
+  bool hasWindow = false;  // a desktop window shows the game (full screen is offered)
   std::vector<std::string> qualityLevelNames{"Low", "Medium", "High"};
 
  private:

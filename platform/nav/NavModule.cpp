@@ -3,6 +3,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSettings.h"
+#include "platform/nav/NavPathReport.h"
 #include "platform/scene_io/ComponentRegistry.h"
 
 namespace murkel {
@@ -12,6 +13,7 @@ void RegisterNavComponents() {
   registry.Add<NavMeshSettings>("NavMeshSettings");
   registry.Add<NavMeshAgent>("NavMeshAgent");
   registry.Add<NavMeshObstacle>("NavMeshObstacle");
+  registry.Add<NavPathReport>("NavPathReport");
 }
 
 }  // namespace murkel

@@ -136,7 +136,16 @@ void SendToColliderObjects(Collider& c, const std::function<void(Component&)>& f
 
 // --- lifetime ---------------------------------------------------------------------------------------
 
+namespace {
+// Two surfaces bounce as much as the bouncier of them: a ball keeps its bounce on a dead concrete
+// floor (Bullet's own rule multiplies the two, which leaves almost nothing).
+btScalar BouncierRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return std::max(a->getRestitution(), b->getRestitution());
+}
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), impl_(std::make_unique<Impl>()) {
+  gCalculateCombinedRestitutionCallback = &BouncierRestitution;
   Impl& m = *impl_;
   m.owner = this;
   m.dispatcher = std::make_unique<TriggerAwareDispatcher>(&m.config, &m);

@@ -12,7 +12,15 @@ bool DialogueRuntime::Load(const std::string& directory, const Localizer* locali
   return database_.LoadDirectory(directory, checks, error);
 }
 
+void DialogueRuntime::ForgetLeftBehind() {
+  if (!running_ || sceneAtStart_ == engine_->scenesLoaded()) return;
+  Log::Info("Conversation " + activeId_ + " dropped: its scene was replaced");
+  running_ = false;
+  shown_ = Shown{};
+}
+
 bool DialogueRuntime::StartConversation(std::string_view conversationId, GameObject* actor, GameObject* conversant) {
+  ForgetLeftBehind();
   if (running_) {
     Log::Warning("Conversation \"" + std::string(conversationId) + "\" not started: \"" + activeId_ +
                  "\" is still running");
@@ -24,6 +32,7 @@ bool DialogueRuntime::StartConversation(std::string_view conversationId, GameObj
     return false;
   }
   running_ = true;
+  sceneAtStart_ = engine_->scenesLoaded();
   shown_ = Shown{};
   shown_.conversation = conversation;
   activeId_ = conversation->id;
@@ -61,6 +70,7 @@ void DialogueRuntime::Show(const DialogueLine& line) {
 }
 
 bool DialogueRuntime::Continue() {
+  ForgetLeftBehind();
   if (!running_ || !shown_.line) return false;
   // A line whose choices are all ruled out ends the conversation like a last line.
   if (shown_.line->hasChoices() && !shown_.choices.empty()) return false;
@@ -81,6 +91,7 @@ bool DialogueRuntime::Continue() {
 }
 
 bool DialogueRuntime::Choose(size_t index) {
+  ForgetLeftBehind();
   if (!running_ || !shown_.line || index >= shown_.choices.size()) return false;
   Log::Info("Conversation " + activeId_ + " choice " + std::to_string(index + 1) + ": " + shown_.choices[index].term);
   Follow(&shown_.line->links[shown_.choices[index].link]);
@@ -99,6 +110,7 @@ void DialogueRuntime::Follow(const DialogueLink* link) {
 }
 
 void DialogueRuntime::StopConversation() {
+  ForgetLeftBehind();
   if (!running_) return;
   Log::Info("Conversation stopped from code: " + activeId_);
   End();

@@ -52,7 +52,7 @@ class DialogueRuntime {
   // Starts a conversation between `actor` and `conversant` (either may be null). False, with the
   // reason in the log, when the id is unknown or another conversation runs.
   bool StartConversation(std::string_view conversationId, GameObject* actor, GameObject* conversant);
-  bool isActive() const { return running_; }
+  bool isActive() const { return running_ && sceneAtStart_ == engine_->scenesLoaded(); }
   const Shown& shown() const { return shown_; }
   const std::string& activeConversation() const { return activeId_; }
   GameObject* actor() const { return actor_.Get(); }
@@ -75,6 +75,8 @@ class DialogueRuntime {
   void Follow(const DialogueLink* link);
   void Show(const DialogueLine& line);
   void End();
+  // A conversation whose scene was replaced is dropped without its end: its objects are gone.
+  void ForgetLeftBehind();
 
   Engine* engine_;
   DialogueDatabase database_;
@@ -85,6 +87,7 @@ class DialogueRuntime {
   // the conversation is not undone by what its caller would have done next.
   uint64_t step_ = 0;
   bool running_ = false;
+  int sceneAtStart_ = 0;
 };
 
 }  // namespace murkel

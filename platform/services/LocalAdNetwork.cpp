@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Texture.h"
@@ -48,16 +48,12 @@ std::string WithSeconds(std::string text, int seconds) {
 // --- settings --------------------------------------------------------------------------------
 
 bool LocalAdSettings::Load(const std::string& path, LocalAdSettings& out, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
+  std::string text;
+  if (!ReadRegularFile(path, kMaxTextFileBytes, text, error)) return false;
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::exception& e) {
-    error = path + ": " + e.what();
+  JsonProblem problem;
+  if (!ParseJsonText(text, j, problem)) {
+    error = path + ":" + std::to_string(problem.line) + ":" + std::to_string(problem.column) + ": " + problem.what;
     return false;
   }
   LocalAdSettings s;
@@ -104,6 +100,8 @@ bool LocalAdSettings::Load(const std::string& path, LocalAdSettings& out, std::s
       const std::string where = "creatives[" + std::to_string(i) + "]";
       if (!c.is_object() || !c.contains("picture") || !c["picture"].is_string())
         return fail(where, "expected { \"picture\": ..., \"title\": ... }");
+      if (std::string why = RelativePathProblem(c["picture"].get<std::string>()); !why.empty())
+        return fail(where + ".picture", why);
       s.creatives.push_back({c["picture"].get<std::string>(), c.value("title", std::string())});
     }
   }
@@ -170,6 +168,7 @@ class LocalAdNetwork::LocalAd : public MediatedAd, public std::enable_shared_fro
   AdInfo info;
   int creative = -1;
   bool loading = false, ready = false, destroyed = false;
+  bool showWhenLoaded = false;  // a banner asked to show before it had loaded
 };
 
 // What is on screen: the objects made for it and its clock.
@@ -190,6 +189,7 @@ struct LocalAdNetwork::Screen {
 };
 
 void LocalAdNetwork::LocalAd::Hide() {
+  showWhenLoaded = false;
   if (network_ && format_ == Format::Banner && network_->banner_ && network_->banner_->ad.lock().get() == this)
     network_->banner_.reset();
 }
@@ -332,6 +332,10 @@ void LocalAdNetwork::Run(LocalAd& ad, int what) {
       ad.info.creative = settings_.creatives[static_cast<size_t>(ad.creative)].title;
       ad.ready = true;
       ad.loaded.Emit(ad.info);
+      if (ad.showWhenLoaded && !ad.destroyed) {
+        ad.showWhenLoaded = false;
+        Open(ad.shared_from_this());
+      }
       return;
     }
     case kDisplayReport:
@@ -357,6 +361,12 @@ void LocalAdNetwork::Run(LocalAd& ad, int what) {
 void LocalAdNetwork::Open(const std::shared_ptr<LocalAd>& ad) {
   const auto& kind = KindOf(ad->format_);
   const bool banner = ad->format_ == MediatedAd::Format::Banner;
+  if (banner && !ad->ready) {
+    // A banner view loads itself and appears once it has something to show.
+    ad->showWhenLoaded = true;
+    ad->Load();
+    return;
+  }
   if (!ad->ready || (!banner && screen_)) {
     At(0, ad, kNotReady);
     return;

@@ -3,6 +3,7 @@
 // closed early, the reward once), the double-show guards, the user id and a scene's interstitial.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -233,6 +234,46 @@ TEST_F(AdWorld, ASceneInterstitialAsksThreeSecondsAfterTheSceneStarts) {
   Run(3.1);
   network->CloseShown();
   EXPECT_FALSE(ads->interstitialShowInProgress());
+}
+
+TEST_F(AdWorld, TheBannerShowsAlongTheTopUntilHidden) {
+  settings.banner.loadSecondsMin = settings.banner.loadSecondsMax = 0.5f;
+  Build();
+  ads->OnShow_Banner_Top();
+  Run(0.7);
+  EXPECT_NE(engine->scene().Find("AdBanner"), nullptr);
+  EXPECT_FALSE(network->showing()) << "a banner is not a full-screen advertisement";
+  ads->OnHide_Banner();
+  Frame();
+  EXPECT_EQ(engine->scene().Find("AdBanner"), nullptr);
+}
+
+TEST(LocalAdSettingsFile, TheShippedSettingsReadAndBadOnesAreNamed) {
+  LocalAdSettings shipped;
+  std::string error;
+  ASSERT_TRUE(LocalAdSettings::Load(ContentPath("ads/network.json"), shipped, error)) << error;
+  EXPECT_EQ(shipped.creatives.size(), 3u);
+  EXPECT_FALSE(shipped.watcher);
+
+  struct Case {
+    const char* body;
+    const char* field;  // what the message must name
+  } cases[] = {
+      {R"({"rewarded": {"fill": 1.5}})", "rewarded.fill"},
+      {R"({"rewarded": {"loadSeconds": [3, 1]}})", "rewarded.loadSeconds"},
+      {R"({"interstitial": {"watchSecs": 3}})", "interstitial.watchSecs"},
+      {R"({"viewer": "nobody"})", "viewer"},
+      {R"({"creatives": [{"picture": "../../etc/passwd"}]})", "creatives[0].picture"},
+      {R"({"seed": 1,})", "network.json:1:"},
+  };
+  TempDir dir("murkel-ad-settings");
+  for (const Case& c : cases) {
+    std::ofstream(dir / "network.json") << c.body;
+    LocalAdSettings s;
+    error.clear();
+    EXPECT_FALSE(LocalAdSettings::Load(dir / "network.json", s, error)) << c.body;
+    EXPECT_NE(error.find(c.field), std::string::npos) << c.body << " gave: " << error;
+  }
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ JSON
 seed=""
 for s in $(seq 1 600); do
   rm -rf "$work/probe"
-  "$murkel" --headless --quiet --scene MurkelGameplay --script "$work/handout.json" --seconds 10 --seed "$s" \
+  "$murkel" --headless --no-tutorial --quiet --scene MurkelGameplay --script "$work/handout.json" --seconds 10 --seed "$s" \
     --data-dir "$work/probe" --log-file "$work/probe.log"
   if grep -q "StartTasks" "$work/probe.log" &&
      ! grep -q "Started Guitar\|Started Feed Cat\|Started Close Windows\|Started Popcorn\|Started Clean Mirrors" "$work/probe.log"; then
@@ -30,7 +30,7 @@ if [ -z "$seed" ]; then
   echo "no seed up to 600 draws three of the clock, radio, bath and pool chores"
   exit 1
 fi
-"$murkel" --headless --quiet --scene MurkelGameplay --script "$script" --seconds 60 --seed "$seed" \
+"$murkel" --headless --no-tutorial --quiet --scene MurkelGameplay --script "$script" --seconds 60 --seed "$seed" \
   --data-dir "$work/data" --log-file "$work/log.txt"
 log="$work/log.txt"
 fail=0

@@ -8,6 +8,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/TriggerRelay.h"
 #include "platform/core/Tags.h"
+#include "platform/nav/NavMeshObstacle.h"
+#include "world/DoorSystem_Tween.h"
 
 #include "tests/content/LevelFixture.h"
 
@@ -105,8 +107,23 @@ TEST_F(HouseScene, NoNamedPlaceIsInsideAWallAndEveryArrivalStandsOnAFloor) {
   EXPECT_GT(checked, 150);
 }
 
+// What unlocking does to a door's carving: the enemy may pass it while it is closed.
+void StopCarving(GameObject& door, NavSystem& nav) {
+  door.GetComponent<NavMeshObstacle>()->SetCarving(false);
+  nav.Step(0);
+}
+
+std::vector<GameObject*> LockedDoors(Scene& scene) {
+  std::vector<GameObject*> out;
+  for (DoorSystem_Tween* door : scene.FindObjectsOfType<DoorSystem_Tween>(true))
+    if (door->locked) out.push_back(&door->gameObject());
+  return out;
+}
+
 TEST_F(HouseScene, TheEnemyCanRunFromTheSpawnToEveryRoomAndAcrossEverySideArea) {
   ASSERT_TRUE(nav_.mesh().isBuilt());
+  // The rooms behind locked doors count once they are unlocked (the next test).
+  for (GameObject* door : LockedDoors(scene())) StopCarving(*door, nav_);
   EXPECT_FLOAT_EQ(nav_.mesh().settings().agentRadius, 0.3f);
   auto reach = [&](const Vec3& from, const Vec3& to, const std::string& what, const levelgen::Zone* within) {
     NavMeshHit start, goal;
@@ -151,6 +168,25 @@ TEST_F(HouseScene, TheEnemyCanRunFromTheSpawnToEveryRoomAndAcrossEverySideArea) 
         }
       EXPECT_GE(stalks, 4) << area.id;
     }
+  }
+}
+
+TEST_F(HouseScene, LockedDoorsKeepTheEnemyOutOfTheirRoomsUntilUnlocked) {
+  const std::vector<GameObject*> locked = LockedDoors(scene());
+  ASSERT_EQ(locked.size(), 2u);
+  const Vec3 spawn = Place("PlayerSpawn")->transform().position();
+  auto reaches = [&](const std::string& stalkPoint) {
+    NavMeshHit start, goal;
+    EXPECT_TRUE(nav_.mesh().SamplePosition(spawn, 1.0f, start));
+    EXPECT_TRUE(nav_.mesh().SamplePosition(Place(stalkPoint)->transform().position(), 2.0f, goal));
+    NavPath path;
+    return nav_.mesh().CalculatePath(start.position, goal.position, path) && path.status == NavPathStatus::Complete &&
+           glm::distance(path.corners.back(), goal.position) < 0.3f;
+  };
+  for (auto [door, inside] : {std::pair{"Door_Office", "Stalk_Office"}, std::pair{"Door_ToyRooms", "Stalk_ToyRooms"}}) {
+    EXPECT_FALSE(reaches(inside)) << door << " is locked, yet the enemy walks in";
+    StopCarving(*Place(door), nav_);
+    EXPECT_TRUE(reaches(inside)) << door << " no longer carves, yet the room is out of reach";
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The level's test fixtures: the committed layout, and the gameplay scene loaded as the game loads
-// it (project, scene file, every platform module's components, the navigation bake).
+// it (project, scene file, every platform module's components and the game's that the layout
+// hangs on places, the navigation bake).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,12 +11,15 @@
 #include <string>
 
 #include "enemy/EnemyModule.h"
+#include "platform/audio/AudioModule.h"
 #include "platform/nav/NavModule.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderModule.h"
 #include "platform/scene_io/SceneLoader.h"
+#include "player/PlayerModule.h"
 #include "tools/levelgen/LevelGen.h"
+#include "world/WorldModule.h"
 
 namespace murkel {
 
@@ -66,9 +70,12 @@ class HouseScene : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     RegisterPhysicsComponents();
+    RegisterAudioComponents();
     RegisterRenderComponents();
     RegisterNavComponents();
     RegisterEnemyComponents();
+    RegisterPlayerComponents();
+    RegisterWorldComponents();
   }
   void SetUp() override {
     level_ = LoadLevel();

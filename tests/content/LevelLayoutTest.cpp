@@ -70,6 +70,10 @@ TEST(LevelLayout, MistakesAreReportedWithTheLineAndWhatIsWrong) {
       {"rooms tell Zones SetZone", "test.layout:4: rooms: expected 'report', got 'tell'"},
       {"rooms report Zones", "test.layout:4: expected an operation"},
       {"rooms report Zones SetZone\nrooms report Other SetZone", "test.layout:5: rooms: the room volumes already report to 'Zones'"},
+      {"component Door Rigidbody", "test.layout:4: component: no place 'Door' before this line in this area"},
+      {"place D 0 0 0\ncomponent D Rigidbody mass 2", "test.layout:5: component: expected field=value, found 'mass'"},
+      {"place D 0 0 0\ncomponent D Rigidbody mass=1 mass=2", "test.layout:5: component: field 'mass' is given twice"},
+      {"place D 0 0 0\ncomponent D ItemObject itemName=", "test.layout:5: component: field 'itemName' has no value"},
       // Numbers, names and text that once hung the tool, wrote outside the plans or read past the font.
       {"place P nan 0 0", "test.layout:4: the number for the place's x y z must lie within -10000 and 10000, found 'nan'"},
       {"place P 0 inf 0", "must lie within -10000 and 10000, found 'inf'"},

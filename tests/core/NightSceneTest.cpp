@@ -69,6 +69,7 @@ class NightScene : public ::testing::Test {
 };
 
 TEST_F(NightScene, FreshSavePlaysTwoNightsAndStoresTheThird) {
+  Prefs({"set", "Tutorial", "1"});  // the first night's lesson would hold the clock
   ScopedLogCapture log;
   Engine& engine = Start();
   engine.Frame(1.0 / 60.0);

@@ -140,6 +140,11 @@ TEST_F(DesktopInputTest, ControllerSticksAndButtons) {
   EXPECT_EQ(input.GetAxisRaw("Horizontal"), 0.f);
   EXPECT_GT(input.GetAxisRaw("Mouse X"), 0.f);
   EXPECT_TRUE(input.GetKey(KeyCode::Space));
+  // The pad's back button picks the next chore on the task panel, as the Tab key does.
+  button.cbutton.button = SDL_CONTROLLER_BUTTON_BACK;
+  Send(button);
+  Frame();
+  EXPECT_TRUE(input.GetKeyDown(KeyCode::Tab));
 }
 
 }  // namespace

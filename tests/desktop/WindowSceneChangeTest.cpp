@@ -37,6 +37,8 @@ class WindowSceneChangeTest : public ::testing::Test {
     SessionOptions o;
     o.scene = "MurkelGameplay";
     o.dataDir = folder.path().string();
+    // No interstitial covers the pause menu when a restarted night starts.
+    o.adsConfig = std::string(MURKEL_CONTENT_DIR) + "/../tests/scripts/ads_no_interstitials.json";
     bool bad = false;
     ASSERT_TRUE(session->Start(o, why, bad)) << why;
     ASSERT_TRUE(session->InitRenderer(why)) << why;

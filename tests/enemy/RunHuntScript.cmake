@@ -17,7 +17,7 @@ set(seed 1)
 if(DEFINED SEED)
   set(seed ${SEED})
 endif()
-execute_process(COMMAND "${MURKEL}" --headless --seed ${seed} --scene MurkelGameplay --script "${SCRIPT}" --seconds ${SECONDS}
+execute_process(COMMAND "${MURKEL}" --headless --no-tutorial --seed ${seed} --scene MurkelGameplay --script "${SCRIPT}" --seconds ${SECONDS}
                         --data-dir "${WORK}/data" --log-file "${log}" --quiet
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

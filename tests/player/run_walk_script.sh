@@ -8,7 +8,7 @@ murkel="$1"
 script="$2"
 work=$(mktemp -d "${TMPDIR:-/tmp}/murkel-player-walk-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-"$murkel" --headless --quiet --scene MurkelGameplay --script "$script" --seconds 20 \
+"$murkel" --headless --no-tutorial --quiet --scene MurkelGameplay --script "$script" --seconds 20 \
   --data-dir "$work/data" --log-file "$work/log.txt"
 log="$work/log.txt"
 fail=0

@@ -6,7 +6,7 @@
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(log "${WORK}/log.txt")
-execute_process(COMMAND "${MURKEL}" --headless --scene MurkelGameplay --script "${SCRIPT}" --ads "${ADS}"
+execute_process(COMMAND "${MURKEL}" --headless --no-tutorial --scene MurkelGameplay --script "${SCRIPT}" --ads "${ADS}"
                         --seconds ${SECONDS} --data-dir "${WORK}/data" --log-file "${log}" --quiet
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -6,9 +6,11 @@
 
 #include "platform/services/DialogueRuntime.h"
 #include "platform/services/DialogueRuntimeTrigger.h"
+#include "tests/core/NightWorld.h"
 #include "tests/visitors/VisitorWorld.h"
 #include "visitors/NpcIdle.h"
 #include "visitors/VisitorsModule.h"
+#include "world/DoorSystem_Tween.h"
 
 namespace murkel {
 namespace {
@@ -166,6 +168,8 @@ TEST(NPCManagerTest, AnsweringBeforeTheFirstKnockSlidesTheVisitorInAndStartsItsC
   DialogueRuntime runtime(w.engine);
   ASSERT_TRUE(ProvideTalks(w, runtime));
   w.Build({2});
+  auto* door = w.Object("Front door").AddComponent<DoorSystem_Tween>();
+  w.manager->door = door;
   auto* trigger = w.visitors[0]->gameObject().AddComponent<DialogueTrigger>();
   trigger->conversation = "Door";
   trigger->startWhenUsed = false;
@@ -183,6 +187,7 @@ TEST(NPCManagerTest, AnsweringBeforeTheFirstKnockSlidesTheVisitorInAndStartsItsC
     ASSERT_FALSE(w.marker->activeSelf());
   }
   EXPECT_TRUE(TimesOf(*w.log, "Knock at the front door", 0).empty());
+  EXPECT_TRUE(door->isOpen);
   EXPECT_NEAR(inFrame, 2.32 + 0.2, 0.03) << "the slide starts 2.32 s after the use and lasts 0.2 s";
   const std::vector<double> talk = TimesOf(*w.log, "Conversation started: Door", used);
   ASSERT_EQ(talk.size(), 1u);
@@ -222,6 +227,35 @@ TEST(NPCManagerTest, AnIdleVisitorHoldsTheChoresAndItsColliderUntilItsConversati
   EXPECT_FALSE(w.manager->isIdleNpc) << "the conversation's end event turned the hold off";
   w.manager->HandleTasks();
   EXPECT_EQ(w.TasksStarted(), 1);
+}
+
+}  // namespace
+}  // namespace murkel
+
+namespace murkel {
+namespace {
+
+TEST(NightCallsTheVisitor, OnlyOnceTheTutorialIsDoneAndNeverInGhostMode) {
+  RegisterVisitorComponents();
+  struct Case {
+    bool tutorialDone;
+    const char* difficulty;
+    bool called;
+  };
+  for (const Case& c : {Case{true, "normal", true}, Case{false, "normal", false}, Case{true, "ghost", false}}) {
+    test::NightWorld night;
+    if (c.tutorialDone) night.store.SetInt("Tutorial", 1);
+    night.store.SetString("Difficulty", c.difficulty);
+    auto capture = std::make_shared<CaptureSink>();
+    Log::AddSink(capture);
+    night.Build();
+    GameObject& door = night.Object("Door use target");
+    door.AddComponent<NPCManager>();
+    night.manager->npcManager = &door;
+    night.Frame();
+    Log::RemoveSink(capture);
+    EXPECT_EQ(capture->Contains("No NPC This Night"), c.called) << c.tutorialDone << " " << c.difficulty;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The visitors as the gameplay scene has them: every conversation event and dialogue trigger of
-// the shipped database reaches something in the scene, and the schedule has its visitors.
+// the shipped database reaches something in the scene, the schedule has its visitors, and a
+// conversation cut off by a restart does not hold up the next scene's.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -24,7 +25,7 @@ TEST(VisitorSceneTest, EveryConversationEventAndTriggerOfTheGameReachesTheGamepl
   ASSERT_TRUE(game.Start(error)) << error;
   ASSERT_TRUE(game.LoadFirstScene("MurkelGameplay", error)) << error;
   Scene& scene = game.engine().scene();
-  const DialogueRuntime* runtime = game.engine().Get<DialogueRuntime>();
+  DialogueRuntime* runtime = game.engine().Get<DialogueRuntime>();
   ASSERT_NE(runtime, nullptr);
 
   for (const DialogueConversation& c : runtime->database().conversations()) {
@@ -69,6 +70,13 @@ TEST(VisitorSceneTest, EveryConversationEventAndTriggerOfTheGameReachesTheGamepl
   for (const char* gift : {"GivenMilk", "GivenLettuce", "GivenMeat", "SetCodeFound", "SetHamburger"})
     EXPECT_NE(all.find(gift), std::string::npos) << "no visitor's conversation calls " << gift;
   EXPECT_EQ(schedule.count(66), 1u) << "the last night's visitor";
+
+  // A restart in the middle of a conversation: the new scene can talk again.
+  ASSERT_TRUE(runtime->StartConversation("IdleVisitor", scene.FindById("IdleVisitor"), scene.FindById("Player")));
+  ASSERT_TRUE(game.LoadFirstScene("MurkelGameplay", error)) << error;
+  EXPECT_FALSE(runtime->isActive());
+  Scene& again = game.engine().scene();
+  EXPECT_TRUE(runtime->StartConversation("IdleVisitor", again.FindById("IdleVisitor"), again.FindById("Player")));
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ class LineReader {
     std::strtod(t_[pos_].text.c_str(), &end);
     return end && *end == '\0' && !t_[pos_].text.empty();
   }
+  bool PeekIsQuoted() const { return !done() && t_[pos_].quoted; }
   bool Word(std::string& out, const char* what) {
     if (done()) return Fail(std::string("expected ") + what);
     out = t_[pos_++].text;
@@ -147,6 +148,7 @@ class Parser {
     else if (cmd == "block") ok = Block(r);
     else if (cmd == "stairs") ok = Stairs(r);
     else if (cmd == "place") ok = PlaceCmd(r);
+    else if (cmd == "component") ok = ComponentCmd(r);
     else if (cmd == "light") ok = Light(r);
     else if (cmd == "view") ok = View(r);
     else ok = r.Fail("unknown command '" + cmd + "'");
@@ -575,6 +577,7 @@ class Parser {
       else if (k == "inactive") p.active = false;
       else if (k == "fixed") p.fixed = true;
       else if (k == "material") { if (!r.Word(p.material, "a material")) return false; }
+      else if (k == "mesh") { if (!r.Word(p.mesh, "a mesh")) return false; }
       else if (k == "box") {
         Visual v;
         if (!Vec(r, v.size, "the box's width height depth")) return false;
@@ -598,8 +601,39 @@ class Parser {
       }
     }
     if (p.visual) p.visual->material = p.material.empty() ? "wood" : p.material;
+    if (p.visual && !p.mesh.empty()) p.visual->mesh = p.mesh;
     if (p.solid && p.material.empty()) p.material = "wood";
     area_->places.push_back(std::move(p));
+    return true;
+  }
+
+  // component <place id> <Type> [field=value ...]: a component on a place of this area, written
+  //   after the place's collider and trigger. A value is a number, true or false, a list of
+  //   values separated by commas (a vector, a list of clips), a "quoted text" (field= "a b")
+  //   or a word (a text: a clip, an object id).
+  bool ComponentCmd(LineReader& r) {
+    std::string id;
+    ComponentDef c;
+    c.line = line_;
+    if (!r.Word(id, "a place id") || !r.Word(c.type, "a component type")) return false;
+    auto place = std::find_if(area_->places.begin(), area_->places.end(), [&](const Place& p) { return p.id == id; });
+    if (place == area_->places.end()) return r.Fail("component: no place '" + id + "' before this line in this area");
+    while (!r.done()) {
+      std::string word;
+      r.Word(word, "a field");
+      size_t eq = word.find('=');
+      if (eq == std::string::npos || eq == 0) return r.Fail("component: expected field=value, found '" + word + "'");
+      ComponentDef::Field f{word.substr(0, eq), word.substr(eq + 1), false};
+      if (f.value.empty()) {
+        if (r.done() || !r.PeekIsQuoted()) return r.Fail("component: field '" + f.name + "' has no value");
+        r.Word(f.value, "a text");
+        f.quoted = true;
+      }
+      for (auto& other : c.fields)
+        if (other.name == f.name) return r.Fail("component: field '" + f.name + "' is given twice");
+      c.fields.push_back(std::move(f));
+    }
+    place->components.push_back(std::move(c));
     return true;
   }
 

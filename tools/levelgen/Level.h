@@ -56,6 +56,21 @@ struct Visual {
   V3 size;
   V3 offset;  // from the place, in its own frame
   std::string material;
+  std::string mesh = "builtin/box";
+};
+
+// A component that a feature of the game hangs on a place (a door's behaviour, an item's body):
+// its type and its fields as the layout writes them; the scene writer turns each value into a
+// number, a flag, a text or a list.
+struct ComponentDef {
+  struct Field {
+    std::string name;
+    std::string value;
+    bool quoted = false;  // always a text
+  };
+  std::string type;
+  std::vector<Field> fields;
+  int line = 0;
 };
 
 // A named place: an empty object the game finds by id, name or tag.
@@ -76,6 +91,8 @@ struct Place {
   std::optional<V3> solid;    // box collider size on the place (the thing the player uses or bumps)
   std::optional<V3> trigger;  // trigger volume size on the place
   std::string material;       // physics material of the solid collider
+  std::string mesh;           // the model's mesh, when not a box
+  std::vector<ComponentDef> components;  // after the collider and the trigger, in layout order
   int line = 0;
 };
 

@@ -1,10 +1,11 @@
 // The scene file: one root per area, under it the structure, the room volumes, the named places
-// and the lights; the navigation settings last. Only the engine's own component types appear
-// here; the game's components are added to the places by the layout's later users. The room
-// volumes' events name an object of another file of the gameplay scene, so this file loads only
-// with the file that holds it.
+// and the lights; the navigation settings last. Places carry the engine's colliders and models
+// and the components that the game's features hang on them with the layout's `component` lines
+// (the doors' behaviour, the items'). The room volumes' events name an object of another file of
+// the gameplay scene, so this file loads only with the file that holds it.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -107,8 +108,44 @@ class SceneBuilder {
     return "physics/" + it->second.physics + ".json";
   }
 
-  Json Renderer(const std::string& material) const {
-    return Json{{"type", "MeshRenderer"}, {"mesh", "builtin/box"}, {"materials", Json::array({RenderMaterialPath(material)})}};
+  Json Renderer(const std::string& material, const std::string& mesh = "builtin/box") const {
+    return Json{{"type", "MeshRenderer"}, {"mesh", mesh}, {"materials", Json::array({RenderMaterialPath(material)})}};
+  }
+
+  static bool IsNumber(const std::string& t) {
+    if (t.empty()) return false;
+    char* end = nullptr;
+    std::strtod(t.c_str(), &end);
+    return end && *end == '\0';
+  }
+
+  static Json Value(const std::string& word) {
+    if (word == "true") return true;
+    if (word == "false") return false;
+    if (IsNumber(word)) return Num(std::strtod(word.c_str(), nullptr));
+    return word;
+  }
+
+  static Json Component(const ComponentDef& def) {
+    Json c{{"type", def.type}};
+    for (auto& f : def.fields) {
+      if (f.quoted) {
+        c[f.name] = f.value;
+      } else if (f.value.find(',') != std::string::npos) {
+        Json list = Json::array();
+        size_t start = 0;
+        while (start <= f.value.size()) {
+          size_t end = f.value.find(',', start);
+          if (end == std::string::npos) end = f.value.size();
+          if (end > start) list.push_back(Value(f.value.substr(start, end - start)));
+          start = end + 1;
+        }
+        c[f.name] = list;
+      } else {
+        c[f.name] = Value(f.value);
+      }
+    }
+    return c;
   }
 
   Json Collider(const std::string& material, const std::optional<V3>& size, const std::optional<V3>& center,
@@ -216,13 +253,14 @@ class SceneBuilder {
       comps.push_back(Collider(p.material, *p.solid, center, false));
     }
     if (p.trigger) comps.push_back(Collider("", *p.trigger, V3{0, p.trigger->y / 2, 0}, true));
+    for (auto& def : p.components) comps.push_back(Component(def));
     if (!comps.empty()) o["components"] = comps;
     objects_->push_back(o);
     if (p.visual) {
       Json v = Object(p.id + "_model", p.name + " Model", p.id);
       v["position"] = Vec(p.visual->offset);
       v["scale"] = Vec(p.visual->size);
-      v["components"] = Json::array({Renderer(p.visual->material)});
+      v["components"] = Json::array({Renderer(p.visual->material, p.visual->mesh)});
       objects_->push_back(v);
     }
     if (p.probe) {

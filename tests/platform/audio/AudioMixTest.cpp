@@ -81,6 +81,32 @@ TEST_F(AudioMix, PlayedSoundIsHeardAtItsVolumeAndNothingElseIs) {
   }
 }
 
+TEST_F(AudioMix, EffectsVolumeScalesTheEffectsAndLeavesTheLoopingBeds) {
+  struct Case {
+    bool loop, oneShot;
+    float expected;  // share of the level at full effects volume
+  };
+  for (const Case& c : {Case{false, false, 0.5f}, Case{true, false, 1}, Case{true, true, 0.5f}}) {
+    SCOPED_TRACE(std::string(c.loop ? "looping" : "plain") + (c.oneShot ? " one-shot" : ""));
+    AudioSource& source = Speaker(Sine(440, 3));
+    source.loop = c.loop;
+    audio->SetEffectsVolume(1);
+    if (c.oneShot)
+      source.PlayOneShot(source.clip);
+    else
+      source.Play();
+    audio->Sync();
+    const float full = Level().first;
+    ASSERT_GT(full, 0.f);
+    audio->SetEffectsVolume(0.5f);
+    audio->Sync();
+    EXPECT_NEAR(Level().first / full, c.expected, 0.02f);
+    source.Stop();
+    engine.scene().Destroy(source.gameObject());
+    engine.Frame(1.0 / 60.0);
+  }
+}
+
 TEST_F(AudioMix, PitchScalesTheToneAndThePlaybackRate) {
   for (float pitch : {0.5f, 1.f, 1.5f, 2.f}) {
     AudioSource& source = Speaker(Sine(440, 4));

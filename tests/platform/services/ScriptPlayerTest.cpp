@@ -113,6 +113,16 @@ TEST_F(ScriptPlayerTest, CallsOperationsPressesButtonsAndChangesTheGame) {
   EXPECT_TRUE(log->Contains("script night.json step 1: call game_manager.Probe.EndNight"));
 }
 
+TEST_F(ScriptPlayerTest, APlaceStepPutsTheObjectThereFacingItsHeading) {
+  Load(R"([ { "at": 0.5, "do": "place", "object": "game_manager", "position": [3, 0.5, -2], "yaw": 90 } ])");
+  GameObject& o = *engine.scene().FindById("game_manager");
+  engine.RunFrames(20, kFrame);
+  EXPECT_EQ(o.transform().position(), Vec3(0)) << "not before its time";
+  engine.RunFrames(20, kFrame);
+  EXPECT_NEAR(glm::distance(o.transform().position(), Vec3(3, 0.5f, -2)), 0, 1e-5f);
+  EXPECT_NEAR(glm::distance(o.transform().forward(), Vec3(1, 0, 0)), 0, 1e-5f) << "a heading of 90 faces east";
+}
+
 TEST_F(ScriptPlayerTest, APressGoesThroughTheUiHookWhenThereIsOne) {
   std::vector<std::string> pressed;
   player.pressButton = [&](GameObject& o) {
@@ -165,6 +175,9 @@ TEST(ScriptPlayerLoad, ErrorsNameTheFileTheStepAndTheField) {
       {R"([ { "at": 1, "do": "call", "object": "a" } ])", "field \"operation\": missing"},
       {R"([ { "at": 1, "do": "call", "object": "a", "operation": "B", "arg": [1] } ])",
        "field \"arg\": must be a number, a boolean or a text"},
+      {R"([ { "at": 1, "do": "place", "object": "Player", "position": [1, 2] } ])", "field \"position\": must be [x, y, z]"},
+      {R"([ { "at": 1, "do": "place", "object": "Player", "position": [1, 2, "up"] } ])",
+       "field \"position\": must be three finite numbers"},
       {R"([ { "at": 1, "do": "set", "key": "Night", "int": 1, "text": "x" } ])", "give exactly one of int, float, text"},
       {R"([ { "at": 1, "do": "set", "key": "Night", "int": 1.5 } ])", "field \"int\": must be a 32-bit integer"},
       {R"([ { "at": 1, "do": "timeScale", "value": -1 } ])", "field \"value\": must not be negative"},

@@ -9,19 +9,26 @@
 
 namespace murkel::fuzz {
 
-const std::string& ScratchDir() {
-  static const std::string dir = [] {
+namespace {
+// Made at first use, removed when the process ends.
+struct Scratch {
+  std::string dir;
+  Scratch() {
     // Fuzzing writes a file per input: keep it off the disk when /dev/shm exists.
     std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
-    std::string pattern = base + "/murkel-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(ScratchDir(), ec);
-    });
-    return pattern;
-  }();
-  return dir;
+    dir = base + "/murkel-fuzz-XXXXXX";
+    if (!mkdtemp(dir.data())) std::abort();
+  }
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+}  // namespace
+
+const std::string& ScratchDir() {
+  static const Scratch scratch;
+  return scratch.dir;
 }
 
 std::string WriteScratch(const std::string& name, const uint8_t* data, size_t size) {

@@ -74,6 +74,8 @@ void AdManager::Start() {
 }
 
 void AdManager::OnInitSuccess() {
+  // The service reports its start to every caller; this manager's advertisements are made once.
+  if (isAdsEnabled_) return;
   isAdsEnabled_ = true;
   Log("Ads initialised");
   AdMediator* m = mediator_;

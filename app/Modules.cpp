@@ -3,6 +3,7 @@
 #include "ads/AdsModule.h"
 #include "chores/ChoresModule.h"
 #include "core/CoreModule.h"
+#include "effects/EffectsModule.h"
 #include "enemy/EnemyModule.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/nav/NavModule.h"
@@ -35,6 +36,7 @@ void RegisterAllComponents() {
   RegisterProgressionComponents();
   RegisterAdsComponents();
   RegisterChoresComponents();
+  RegisterEffectsComponents();
   RegisterVisitorComponents();
 }
 

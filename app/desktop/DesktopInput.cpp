@@ -6,6 +6,7 @@
 #include "app/desktop/FieldPeek.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneEvent.h"
+#include "platform/ui/DropdownList.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UISystem.h"
 
@@ -187,9 +188,24 @@ bool DesktopInput::HandleEvent(const SDL_Event& e) {
         }
         return true;
       }
+      // An open drop-down list takes the arrows, Return and Escape.
+      if (down && ui_ && ui_->openDropdown()) {
+        switch (e.key.keysym.scancode) {
+          case SDL_SCANCODE_UP: ui_->Navigate(UISystem::Navigation::Up); return true;
+          case SDL_SCANCODE_DOWN: ui_->Navigate(UISystem::Navigation::Down); return true;
+          case SDL_SCANCODE_RETURN:
+          case SDL_SCANCODE_KP_ENTER: ui_->Navigate(UISystem::Navigation::Submit); return true;
+          case SDL_SCANCODE_ESCAPE: ui_->Navigate(UISystem::Navigation::Cancel); return true;
+          default: break;
+        }
+      }
       Key(e.key.keysym.scancode, down);
       return true;
     }
+    case SDL_MOUSEWHEEL:
+      // The wheel scrolls an open list; a wheel turned away from the player shows earlier rows.
+      if (ui_ && e.wheel.y != 0) ui_->ScrollOpenList(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y);
+      return true;
     case SDL_TEXTINPUT:
       if (InputField* field = FocusedField(*engine_)) field->Type(e.text.text);
       return true;
@@ -217,7 +233,9 @@ bool DesktopInput::HandleEvent(const SDL_Event& e) {
       Vec2 p = ToScreen(e.tfinger.x * static_cast<float>(windowW_), e.tfinger.y * static_cast<float>(windowH_));
       Finger f;
       f.origin = f.last = p;
-      if (ui_ && (ui_->openDropdown() || UiTakes(p))) {
+      if (ui_ && ui_->openDropdown()) {
+        f.role = Finger::Role::List;  // a tap picks when the finger lifts; a drag scrolls
+      } else if (ui_ && UiTakes(p)) {
         f.role = Finger::Role::Ui;
         ui_->PressAt(p);
       } else {
@@ -237,12 +255,28 @@ bool DesktopInput::HandleEvent(const SDL_Event& e) {
         stick_ = len > 1 ? d / len : d;
       } else if (f.role == Finger::Role::Look) {
         pointerDelta_ += (p - f.last) * touchLookScale;
+      } else if (f.role == Finger::Role::List && ui_) {
+        if (Dropdown* open = ui_->openDropdown()) {
+          // A row's height of drag moves the list by a row, the way the finger goes.
+          const float row = DropdownList::For(*open).rowHeight;
+          if (row > 0 && std::abs(p.y - f.origin.y) > row * 0.3f) f.dragged = true;
+          while (row > 0 && (p.y - f.origin.y) - f.scrolled > row) {
+            ui_->ScrollOpenList(1);
+            f.scrolled += row;
+          }
+          while (row > 0 && (p.y - f.origin.y) - f.scrolled < -row) {
+            ui_->ScrollOpenList(-1);
+            f.scrolled -= row;
+          }
+        }
       }
       f.last = p;
       return true;
     }
     case SDL_FINGERUP: {
       auto it = fingers_.find(e.tfinger.fingerId);
+      if (it != fingers_.end() && it->second.role == Finger::Role::List && !it->second.dragged && ui_)
+        ui_->PressAt(it->second.origin);
       if (it != fingers_.end() && it->second.role == Finger::Role::Stick) stick_ = Vec2(0);
       if (it != fingers_.end()) fingers_.erase(it);
       return true;
@@ -263,6 +297,15 @@ bool DesktopInput::HandleEvent(const SDL_Event& e) {
       bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
       KeyCode key = KeyCode::None;
       SDL_Scancode asKey = SDL_SCANCODE_UNKNOWN;  // buttons that act as the desktop key would
+      if (down && ui_ && ui_->openDropdown()) {  // the pad runs an open list
+        switch (e.cbutton.button) {
+          case SDL_CONTROLLER_BUTTON_DPAD_UP: ui_->Navigate(UISystem::Navigation::Up); return true;
+          case SDL_CONTROLLER_BUTTON_DPAD_DOWN: ui_->Navigate(UISystem::Navigation::Down); return true;
+          case SDL_CONTROLLER_BUTTON_A: ui_->Navigate(UISystem::Navigation::Submit); return true;
+          case SDL_CONTROLLER_BUTTON_B: ui_->Navigate(UISystem::Navigation::Cancel); return true;
+          default: break;
+        }
+      }
       switch (e.cbutton.button) {
         case SDL_CONTROLLER_BUTTON_A: key = KeyCode::Space; break;        // jump
         case SDL_CONTROLLER_BUTTON_B: key = KeyCode::LeftControl; break;  // crouch

@@ -57,8 +57,10 @@ class DesktopInput : public InputSource {
   int windowW_ = 1, windowH_ = 1, drawableW_ = 1, drawableH_ = 1;
 
   struct Finger {
-    enum class Role { Stick, Look, Ui } role = Role::Look;
+    enum class Role { Stick, Look, Ui, List } role = Role::Look;  // List: on an open drop-down list
     Vec2 origin{0}, last{0};
+    float scrolled = 0;    // List: where the drag last scrolled a row, from the origin
+    bool dragged = false;  // List: moved too far to be a tap
   };
   std::map<SDL_FingerID, Finger> fingers_;
   Vec2 stick_{0};

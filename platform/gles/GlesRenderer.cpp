@@ -333,13 +333,16 @@ void GlesRenderer::Impl::DrawScene(RenderWorld& world, const RenderQuality& qual
     if (lm) glUniform4f(p.lightmapST, r.lightmapScaleOffset.x, r.lightmapScaleOffset.y, r.lightmapScaleOffset.z,
                         r.lightmapScaleOffset.w);
 
+    // A lightmap or the six colours a character samples from the lightmaps already hold the
+    // baked lights.
+    const bool bakedLight = lm != 0 || cube;
     // The few lights that matter most to this object: directional ones first, then by how
     // strongly each reaches the object's bounds.
     picks.clear();
     const Bounds b = r.bounds();
     if (!unlit)
       for (const Light* l : world.lights()) {
-        if (!l->isActiveAndEnabled() || l->intensity <= 0 || !l->LightsInRealTime(lm != 0)) continue;
+        if (!l->isActiveAndEnabled() || l->intensity <= 0 || !l->LightsInRealTime(bakedLight)) continue;
         if (l->type == Light::Type::Directional) {
           picks.push_back({l, 1e9f + l->intensity});
           continue;

@@ -171,16 +171,21 @@ void GlesRenderer::Impl::DrawUi(UISystem& ui, int w, int h, RenderStats& stats) 
     DropdownList geo = DropdownList::For(*dd);
     size_t first = uiVertices.size();
     Quad(uiVertices, geo.panel.min(), geo.panel.max(), {0, 0}, {1, 1}, Color{0.08f, 0.08f, 0.1f, 0.96f});
-    if (dd->value() >= 0 && static_cast<size_t>(dd->value()) < dd->options.size()) {
+    const auto inView = [&](int i) { return i >= geo.first && i < geo.first + geo.rows; };
+    if (inView(dd->value())) {
       UIRect row = geo.Row(static_cast<size_t>(dd->value()));
       Quad(uiVertices, row.min(), row.max(), {0, 0}, {1, 1}, Color{0.25f, 0.25f, 0.3f, 1});
+    }
+    if (dd->highlightedRow() != dd->value() && inView(dd->highlightedRow())) {  // keys and gamepad
+      UIRect row = geo.Row(static_cast<size_t>(dd->highlightedRow()));
+      Quad(uiVertices, row.min(), row.max(), {0, 0}, {1, 1}, Color{0.4f, 0.12f, 0.12f, 1});
     }
     addBatch(whiteTexture, false, false, {}, first);
     first = uiVertices.size();
     const float size = std::min(geo.rowHeight * 0.55f, 48.f);
     const float s = size / font.bakedSize();
-    for (size_t i = 0; i < dd->options.size(); ++i) {
-      float baseline = geo.panel.yMax() - geo.rowHeight * static_cast<float>(i) - geo.rowHeight * 0.5f - size * 0.35f;
+    for (size_t i = static_cast<size_t>(geo.first); i < static_cast<size_t>(geo.first + geo.rows); ++i) {
+      float baseline = geo.Row(i).yMax() - geo.rowHeight * 0.5f - size * 0.35f;
       float x = geo.panel.x + geo.rowHeight * 0.3f;
       for (uint32_t c : DecodeUtf8(dd->options[i])) {
         const FontAtlas::Glyph* gl = font.Find(c);

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "platform/core/Asset.h"
 #include "platform/core/JsonFile.h"
-#include "platform/core/TextPosition.h"
 #include "platform/scene_io/ComponentRegistry.h"
 #include "platform/services/Localizer.h"
 
@@ -71,9 +68,9 @@ bool DialogueDatabase::LoadDirectory(const std::string& directory, const Checks&
     if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
-    std::string text;
     // Messages name the file as the content folder does: dialogue/visitors.json.
     const std::string name = fs::path(directory).filename().string() + "/" + file.filename().string();
+    std::string text;
     if (!ReadRegularFile(file.string(), kMaxTextFileBytes, text, error) || !AddText(text, name, checks, error)) {
       Clear();
       return false;
@@ -162,8 +159,8 @@ class Reader {
     l.textTerm = Text(j, "text", true);
     Term(l.textTerm, "text");
     l.voice = Text(j, "voice", false);
-    if (std::string why = l.voice.empty() ? "" : RelativePathProblem(l.voice); !why.empty())
-      Fail("field \"voice\": " + why + " (name a sound file under the content folder)");
+    if (!l.voice.empty())
+      if (std::string why = RelativePathProblem(l.voice); !why.empty()) Fail("field \"voice\": " + why);
     if (!l.voice.empty() && checks_.voiceFiles && !std::filesystem::is_regular_file(ContentPath(l.voice)))
       Fail("field \"voice\": no sound file \"" + l.voice + "\" under the content folder");
     l.onStart = Calls(j, "onStart");
@@ -224,18 +221,18 @@ class Reader {
         c.test = v.get<bool>() ? DialogueCondition::Test::Exists : DialogueCondition::Test::Missing;
       } else if (k == "equals") {
         c.test = DialogueCondition::Test::Equals;
-        int32_t i = 0;
-        if (v.is_number_integer() && JsonInt32(v, i))
-          c.value = i;
+        int n = 0;
+        if (v.is_number_integer() && JsonInt32(v, n))
+          c.value = static_cast<int32_t>(n);
         else if (v.is_string())
           c.value = v.get<std::string>();
         else
-          Fail(name + ": field \"equals\": must be an integer or a text");
+          Fail(name + ": field \"equals\": must be a 32-bit integer or a text");
       } else if (k == "atLeast" || k == "below") {
         c.test = k == "atLeast" ? DialogueCondition::Test::AtLeast : DialogueCondition::Test::Below;
-        int32_t i = 0;
-        if (!v.is_number_integer() || !JsonInt32(v, i)) Fail(name + ": field \"" + k + "\": must be a 32-bit integer");
-        c.value = i;
+        int n = 0;
+        if (!v.is_number_integer() || !JsonInt32(v, n)) Fail(name + ": field \"" + k + "\": must be a 32-bit integer");
+        c.value = static_cast<int32_t>(n);
       } else {
         Fail(name + ": field \"" + k + "\" is not a test (exists, equals, atLeast, below)");
       }
@@ -266,16 +263,18 @@ class Reader {
       }
       if (a.contains("arg")) {
         const json& v = a["arg"];
+        int i = 0;
+        float f = 0;
         if (v.is_boolean())
           call.arg = v.get<bool>();
-        else if (int i = 0; v.is_number_integer() && JsonInt32(v, i))
+        else if (v.is_number_integer() && JsonInt32(v, i))
           call.arg = i;
-        else if (float f = 0; v.is_number() && !v.is_number_integer() && JsonFloat(v, f))
+        else if (v.is_number_float() && JsonFloat(v, f))
           call.arg = f;
         else if (v.is_string())
           call.arg = v.get<std::string>();
         else
-          Fail(name + ": field \"arg\": must be a number, a boolean or a text");
+          Fail(name + ": field \"arg\": must be a 32-bit integer, a finite number, a boolean or a text");
       }
       if (checks_.operations) CheckCall(call, name);
       calls.push_back(std::move(call));
@@ -383,10 +382,6 @@ bool DialogueDatabase::AddText(std::string_view text, const std::string& fileNam
     }
   } catch (const Problem& p) {
     error = p.text;
-    return false;
-  } catch (const json::exception& e) {
-    // Every value is checked before it is read; this only turns a check we missed into a message.
-    error = fileName + ": " + ParseProblem(e.what());
     return false;
   }
   for (auto& a : actors) actors_.push_back(std::move(a));

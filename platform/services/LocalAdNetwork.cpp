@@ -247,7 +247,11 @@ void LocalAdNetwork::ValidateIntegration() {
 }
 
 void LocalAdNetwork::Init(const std::string& appKey, const std::string& userId) {
-  if (initStarted_) return;
+  // A later caller hears the outcome too, as a real SDK calls back every caller of its start.
+  if (initStarted_) {
+    At(settings_.initSeconds, nullptr, kInitDone);
+    return;
+  }
   initStarted_ = true;
   userId_ = userId;
   Log::Info("local ad network: starting for app " + appKey + ", user " + userId);

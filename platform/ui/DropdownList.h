@@ -13,11 +13,13 @@ class Dropdown;
 struct DropdownList {
   UIRect panel;        // screen pixels
   float rowHeight = 0;
+  int first = 0;       // the option in the top row: a list longer than the drop-down's
+  int rows = 0;        // maxVisibleRows shows that many and scrolls
 
   static DropdownList For(Dropdown& dropdown);
-  // Row `i` (0 at the top) in screen pixels.
+  // The row of option `i` (one in view) in screen pixels.
   UIRect Row(size_t i) const;
-  // The row under `screenPoint`, or -1 outside the list.
+  // The option under `screenPoint`, or -1 outside the list.
   int RowAt(const Vec2& screenPoint) const;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Selectable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -65,15 +66,35 @@ float Slider::Constrain(float v) const {
 void Slider::Awake() {
   Selectable::Awake();
   value_ = Constrain(value_);
+  ShowFill();
 }
 
-void Slider::SetValueWithoutNotify(float v) { value_ = Constrain(v); }
+void Slider::ShowFill() {
+  RectTransform* fill = fillRect.Get();
+  if (!fill) return;
+  const float t = normalizedValue();
+  Vec2 lo{0, 0}, hi{1, 1};
+  switch (direction) {
+    case Direction::LeftToRight: hi.x = t; break;
+    case Direction::RightToLeft: lo.x = 1 - t; break;
+    case Direction::BottomToTop: hi.y = t; break;
+    case Direction::TopToBottom: lo.y = 1 - t; break;
+  }
+  fill->anchorMin = lo;
+  fill->anchorMax = hi;
+}
+
+void Slider::SetValueWithoutNotify(float v) {
+  value_ = Constrain(v);
+  ShowFill();
+}
 
 void Slider::SetValue(float v) {
   float c = Constrain(v);
-  if (c == value_) return;
+  const bool changed = c != value_;
   value_ = c;
-  onValueChanged.Invoke(value_);
+  ShowFill();  // the range may have changed even when the value did not
+  if (changed) onValueChanged.Invoke(value_);
 }
 
 float Slider::normalizedValue() const {
@@ -100,6 +121,7 @@ void Slider::Fields(FieldVisitor& v) {
   v("maxValue", maxValue);
   v("wholeNumbers", wholeNumbers);
   v("value", value_);
+  v("fillRect", fillRect);
   v.Enum("direction", direction, {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"});
   v("onValueChanged", onValueChanged);
 }
@@ -141,6 +163,40 @@ void Dropdown::SetValue(int index) {
   onValueChanged.Invoke(value_);
 }
 
+int Dropdown::visibleRows() const {
+  const int rows = static_cast<int>(options.size());
+  return maxVisibleRows > 0 ? std::min(rows, maxVisibleRows) : rows;
+}
+
+void Dropdown::KeepInView(int row) {
+  const int shown = std::max(visibleRows(), 1);
+  if (row < firstVisible_) firstVisible_ = row;
+  if (row >= firstVisible_ + shown) firstVisible_ = row - shown + 1;
+  firstVisible_ = std::clamp(firstVisible_, 0, std::max(static_cast<int>(options.size()) - shown, 0));
+}
+
+void Dropdown::Open() {
+  expanded_ = true;
+  highlighted_ = Constrain(value_);
+  KeepInView(highlighted_);
+}
+
+void Dropdown::MoveHighlight(int rows) {
+  if (!expanded_ || options.empty()) return;
+  highlighted_ = Constrain(highlighted_ + rows);
+  KeepInView(highlighted_);
+}
+
+void Dropdown::Submit() {
+  if (expanded_) SetValue(highlighted_);
+}
+
+void Dropdown::Scroll(int rows) {
+  if (!expanded_) return;
+  const int shown = std::max(visibleRows(), 1);
+  firstVisible_ = std::clamp(firstVisible_ + rows, 0, std::max(static_cast<int>(options.size()) - shown, 0));
+}
+
 void Dropdown::ClearOptions() {
   options.clear();
   value_ = 0;
@@ -158,6 +214,7 @@ void Dropdown::Fields(FieldVisitor& v) {
   v("value", value_);
   v("captionText", captionText);
   v("onValueChanged", onValueChanged);
+  v("maxVisibleRows", maxVisibleRows);
 }
 
 void Dropdown::Operations(OperationBinder& b) {

@@ -7,6 +7,7 @@
 
 #include "platform/core/SceneEvent.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace murkel {
@@ -54,6 +55,8 @@ class Slider : public Selectable {
   bool wholeNumbers = false;
   Direction direction = Direction::LeftToRight;
   SceneEvent onValueChanged;  // invoked with the new value (float)
+  // Stretched over the part of the slider up to the value (its anchors), so the value shows.
+  Ref<RectTransform> fillRect;
 
   float value() const { return value_; }
   // Clamps (and rounds with wholeNumbers); notifies when the value changed.
@@ -70,6 +73,7 @@ class Slider : public Selectable {
 
  private:
   float Constrain(float v) const;
+  void ShowFill();
   float value_ = 0;
 };
 
@@ -89,8 +93,26 @@ class Dropdown : public Selectable {
   // A press opens the list (or closes it again); while it is open, the UI system gives presses
   // on its rows to SetValue and closes it on any other press (see DropdownList).
   bool isExpanded() const { return expanded_; }
-  void OnPointerClick(const Vec2&) override { expanded_ = !expanded_; }
+  void OnPointerClick(const Vec2&) override {
+    if (expanded_)
+      Close();
+    else
+      Open();
+  }
+  // Shows the list with the current choice highlighted and in view.
+  void Open();
   void Close() { expanded_ = false; }
+  // A longer list shows this many rows and scrolls.
+  int maxVisibleRows = 6;
+  int firstVisibleRow() const { return firstVisible_; }
+  int visibleRows() const;
+  // Keys and gamepad: the highlight moves through the list, which scrolls to keep it in view;
+  // Submit picks the highlighted row.
+  int highlightedRow() const { return highlighted_; }
+  void MoveHighlight(int rows);
+  void Submit();
+  // The wheel or a drag: moves the view only, within the list.
+  void Scroll(int rows);
 
   void Awake() override;
   void Fields(FieldVisitor& v) override;
@@ -98,8 +120,11 @@ class Dropdown : public Selectable {
 
  private:
   int Constrain(int index) const;
+  void KeepInView(int row);
   int value_ = 0;
   bool expanded_ = false;
+  int firstVisible_ = 0;
+  int highlighted_ = 0;
 };
 
 class InputField : public Selectable {

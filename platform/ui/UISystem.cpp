@@ -128,6 +128,25 @@ Dropdown* UISystem::openDropdown() const {
   return nullptr;
 }
 
+bool UISystem::Navigate(Navigation step) {
+  Dropdown* open = openDropdown();
+  if (!open) return false;
+  switch (step) {
+    case Navigation::Up: open->MoveHighlight(-1); break;
+    case Navigation::Down: open->MoveHighlight(1); break;
+    case Navigation::Submit: open->Submit(); break;
+    case Navigation::Cancel: open->Close(); break;
+  }
+  return true;
+}
+
+bool UISystem::ScrollOpenList(int rows) {
+  Dropdown* open = openDropdown();
+  if (!open) return false;
+  open->Scroll(rows);
+  return true;
+}
+
 UISystem::Hit UISystem::PressAt(const Vec2& screenPoint) {
   if (Dropdown* open = openDropdown()) {
     Hit hit;

@@ -41,6 +41,12 @@ class UISystem : public EngineSystem {
   Hit PressAt(const Vec2& screenPoint);
   // The drop-down whose list is open, if any.
   Dropdown* openDropdown() const;
+  // Keys and gamepad buttons for an open drop-down list: up and down move the highlight, submit
+  // picks it, cancel closes the list. False (nothing done) when no list is open.
+  enum class Navigation { Up, Down, Submit, Cancel };
+  bool Navigate(Navigation step);
+  // The wheel over an open list scrolls it by whole rows (positive: further down the list).
+  bool ScrollOpenList(int rows);
   // Presses the button on `object` as a player would (scripts, tests): false, with the reason
   // in the log, when it is inactive, not interactable, under a group that is not interactable or
   // lets hits through, or clipped away by a mask.

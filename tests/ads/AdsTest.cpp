@@ -10,6 +10,7 @@
 
 #include "ads/AdsSystem.h"
 #include "ads/Interstitial.h"
+#include "ads/NewAdSystem.h"
 #include "core/SaveKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -205,6 +206,18 @@ TEST_F(AdWorld, TheUserIdIsWrittenOnceAndGivenToTheNetwork) {
   EXPECT_EQ(AdsSystem::instance, ads);
   EXPECT_NE(AdsSystem::instance, again);
   EXPECT_EQ(store.GetInt(SaveKeys::UserID, 0), id);
+}
+
+TEST_F(AdWorld, TheSecondManagerClassKeepsItsOwnInstanceAndIsNotTheGames) {
+  Build();
+  engine->scene().BeginBatch();
+  auto* other = engine->scene().CreateObject("New ads").AddComponent<NewAdSystem>();
+  engine->scene().EndBatch();
+  Run(1.5);
+  EXPECT_EQ(NewAdSystem::instance, other);
+  EXPECT_EQ(AdsSystem::instance, ads);
+  EXPECT_EQ(RewardedAds::Instance, ads) << "the death screen and the reward screen keep the game's manager";
+  EXPECT_TRUE(other->isAdsEnabled());
 }
 
 TEST_F(AdWorld, DisablingTheManagerLetsGoOfEveryEvent) {

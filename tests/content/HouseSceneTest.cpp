@@ -2,6 +2,7 @@
 // wall, arrivals on floors) and a navigation mesh that reaches every room and every side area.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "platform/core/SceneEvent.h"
@@ -9,6 +10,7 @@
 #include "platform/physics/TriggerRelay.h"
 #include "platform/core/Tags.h"
 #include "platform/nav/NavMeshObstacle.h"
+#include "player/ItemObject.h"
 #include "world/DoorSystem_Tween.h"
 
 #include "tests/content/LevelFixture.h"
@@ -174,6 +176,13 @@ TEST_F(HouseScene, TheEnemyCanRunFromTheSpawnToEveryRoomAndAcrossEverySideArea) 
 TEST_F(HouseScene, LockedDoorsKeepTheEnemyOutOfTheirRoomsUntilUnlocked) {
   const std::vector<GameObject*> locked = LockedDoors(scene());
   ASSERT_EQ(locked.size(), 2u);
+  // Each has its key somewhere in the house: an item whose code is the door's key code.
+  const auto items = scene().FindObjectsOfType<ItemObject>(true);
+  for (GameObject* door : locked) {
+    const std::string& keyCode = door->GetComponent<DoorSystem_Tween>()->keyCode;
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](ItemObject* i) { return i->itemCode == keyCode; }))
+        << door->name << " has no key '" << keyCode << "'";
+  }
   const Vec3 spawn = Place("PlayerSpawn")->transform().position();
   auto reaches = [&](const std::string& stalkPoint) {
     NavMeshHit start, goal;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "enemy/EnemyModule.h"
 #include "platform/audio/AudioModule.h"
@@ -51,10 +52,13 @@ inline const char* const kRooms[] = {"Kitchen", "Garage",       "Living Room", "
 class HouseSource : public FileSceneSource {
  public:
   static constexpr const char* kHouse = "house with its room listener";
-  HouseSource(ProjectSettings project, const Level& level) : FileSceneSource(std::move(project)), level_(level) {}
+  // `alsoInclude`: further scene files loaded with the house (its baked lightmaps).
+  HouseSource(ProjectSettings project, const Level& level, std::vector<std::string> alsoInclude = {})
+      : FileSceneSource(std::move(project)), level_(level), alsoInclude_(std::move(alsoInclude)) {}
   std::shared_ptr<SceneDocument> Parse(const std::string& name, std::string& error) override {
     if (name != kHouse) return FileSceneSource::Parse(name, error);
     nlohmann::json scene{{"include", {levelgen::kSceneFile}}, {"objects", nlohmann::json::array()}};
+    for (const std::string& file : alsoInclude_) scene["include"].push_back(file);
     if (level_.roomListener)
       scene["objects"].push_back({{"id", level_.roomListener->target},
                                   {"name", "Room listener"},
@@ -64,6 +68,7 @@ class HouseSource : public FileSceneSource {
 
  private:
   const Level& level_;
+  std::vector<std::string> alsoInclude_;
 };
 
 class HouseScene : public ::testing::Test {

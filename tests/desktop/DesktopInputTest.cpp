@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/DropdownList.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UISystem.h"
 
@@ -145,6 +146,68 @@ TEST_F(DesktopInputTest, ControllerSticksAndButtons) {
   Send(button);
   Frame();
   EXPECT_TRUE(input.GetKeyDown(KeyCode::Tab));
+}
+
+TEST_F(DesktopInputTest, AnOpenListIsRunByKeysWheelPadAndTouch) {
+  // A drop-down of twelve nights at the top of the screen, showing four rows below it.
+  GameObject& go = engine.scene().CreateObject("Nights", &button->transform().parent()->gameObject().transform());
+  RectTransform& rt = RectTransform::Of(go);
+  rt.anchorMin = rt.anchorMax = rt.pivot = {0.5f, 1};
+  rt.sizeDelta = {200, 50};  // 550..600 from the bottom; rows of 50 below
+  go.AddComponent<Image>();
+  auto* d = go.AddComponent<Dropdown>();
+  for (int i = 1; i <= 12; ++i) d->AddOptions({"Night " + std::to_string(i)});
+  d->maxVisibleRows = 4;
+  Frame();
+  auto open = [&] {
+    d->Open();
+    ASSERT_EQ(ui.openDropdown(), d);
+  };
+  // Keys: down twice and Return picks the third; Escape closes without a choice.
+  open();
+  Key(SDL_SCANCODE_DOWN, true);
+  Key(SDL_SCANCODE_DOWN, false);
+  Key(SDL_SCANCODE_DOWN, true);
+  Key(SDL_SCANCODE_RETURN, true);
+  EXPECT_EQ(d->value(), 2);
+  EXPECT_EQ(ui.openDropdown(), nullptr);
+  open();
+  Key(SDL_SCANCODE_UP, true);
+  Key(SDL_SCANCODE_ESCAPE, true);
+  EXPECT_EQ(ui.openDropdown(), nullptr);
+  EXPECT_EQ(d->value(), 2);
+  EXPECT_FALSE(input.GetKey(KeyCode::Escape)) << "the list took Escape; the game never saw it";
+  // The pad: down, A.
+  open();
+  SDL_Event pad{};
+  pad.type = SDL_CONTROLLERBUTTONDOWN;
+  pad.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+  Send(pad);
+  pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  Send(pad);
+  EXPECT_EQ(d->value(), 3);
+  Frame();
+  EXPECT_FALSE(input.GetKey(KeyCode::Space)) << "A picked the row and did not jump";
+  // The wheel scrolls the view down the list.
+  open();
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = -3;
+  Send(wheel);
+  EXPECT_EQ(d->firstVisibleRow(), 3);
+  // Touch: a drag upwards scrolls on (and picks nothing); a tap picks the row under it.
+  Finger(SDL_FINGERDOWN, 7, 0.5f, 150.f / 600);
+  Finger(SDL_FINGERMOTION, 7, 0.5f, 40.f / 600);  // 110 px up: two rows
+  Finger(SDL_FINGERUP, 7, 0.5f, 40.f / 600);
+  EXPECT_EQ(d->firstVisibleRow(), 5);
+  EXPECT_EQ(d->value(), 3);
+  ASSERT_EQ(ui.openDropdown(), d);
+  const int tapped = DropdownList::For(*d).RowAt({400, 475});
+  Finger(SDL_FINGERDOWN, 8, 0.5f, 125.f / 600);
+  Finger(SDL_FINGERUP, 8, 0.5f, 125.f / 600);
+  EXPECT_EQ(d->value(), tapped);
+  EXPECT_EQ(tapped, 6);
+  EXPECT_EQ(presses, 0);
 }
 
 }  // namespace

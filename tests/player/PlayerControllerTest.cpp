@@ -6,6 +6,8 @@
 
 #include "PlayerWorld.h"
 #include "platform/core/Log.h"
+#include "platform/services/SettingsStore.h"
+#include "tests/support/TempDir.h"
 
 namespace murkel::test {
 namespace {
@@ -329,6 +331,34 @@ TEST(PlayerController, SensitivitySliderSetsTheLookSpeed) {
   slider->SetValue(3.5f);
   EXPECT_FLOAT_EQ(p.lookSpeedX, 3.5f);
   EXPECT_FLOAT_EQ(p.lookSpeedY, 3.5f);
+}
+
+// The chosen look speed outlives the scene: a restart builds a fresh player from the scene's
+// value, whose slider keeps the scene's range and then moves to the stored choice.
+TEST(PlayerController, ChosenLookSpeedSurvivesARestart) {
+  TempDir dir{"murkel-look-speed"};
+  SettingsStore store;
+  ASSERT_EQ(store.Open(dir.path()).status, SettingsOpenResult::Status::Ok);
+  for (float chosen : {3.5f, 20.f}) {
+    SCOPED_TRACE(chosen);
+    for (int run = 0; run < 2; ++run) {
+      PlayerWorld w;
+      w.engine.Provide(&store);
+      w.Floor();
+      Slider* slider = w.scene().CreateObject("slider").AddComponent<Slider>();
+      FirstPersonController& p = w.Player(Vec3(0), [&](FirstPersonController& c) { c.sensitivitySlider = slider; });
+      w.Frame();
+      EXPECT_FLOAT_EQ(slider->maxValue, 8) << "the range is the scene's, not the stored value's";
+      if (run == 0) {
+        slider->SetValue(chosen);
+        continue;
+      }
+      const float kept = std::min(chosen, 8.f);  // the slider clamps what it was given
+      EXPECT_FLOAT_EQ(slider->value(), kept);
+      EXPECT_FLOAT_EQ(p.lookSpeedX, kept);
+      EXPECT_FLOAT_EQ(p.lookSpeedY, kept);
+    }
+  }
 }
 
 }  // namespace

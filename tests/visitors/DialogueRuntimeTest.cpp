@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/scene_io/ComponentRegistry.h"
@@ -261,6 +262,11 @@ TEST_F(BrokenDatabaseTest, EachProblemStopsTheLoadWithOneMessageNamingFileConver
        R"(v.json: conversation "Visit", line "a": give either "next" or "choices", not both)"},
       {file(R"({ "id": "a", "speaker": "G", "text": "Hi", "next": [ { "end": true, "if": [ { "key": "K", "above": 3 } ] } ] })"),
        R"(v.json: conversation "Visit", line "a": next 0 condition 0: field "above" is not a test (exists, equals, atLeast, below))"},
+      {file(R"({ "id": "a", "speaker": "G", "text": "Hi", "voice": "../../secret.wav" })"),
+       R"(v.json: conversation "Visit", line "a": field "voice": )" + RelativePathProblem("../../secret.wav")},
+      {file(R"({ "id": "a", "speaker": "G", "text": "Hi",
+                 "onStart": [ { "target": "x", "component": "DialogueProbe", "call": "Count", "arg": 3000000000 } ] })"),
+       R"(v.json: conversation "Visit", line "a": onStart event 0: field "arg": must be a 32-bit integer, a finite number, a boolean or a text)"},
       {file(R"({ "id": "a", "speaker": "G", "text": "Hi", "voice": "sounds/no_such_voice.wav" })"),
        R"(v.json: conversation "Visit", line "a": field "voice": no sound file "sounds/no_such_voice.wav" under the content folder)"},
       // Values that once aborted the game or were read wrapped, and a voice outside the content folder.

@@ -1,6 +1,7 @@
 #include "platform/core/SceneEvent.h"
 #include "platform/ui/DropdownList.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 #include "tests/platform/ui/UIFixture.h"
 
 namespace murkel {
@@ -30,6 +31,25 @@ TEST_F(UIControls, SliderClampsRoundsAndReportsChanges) {
   EXPECT_TRUE(ui.PressAt({550, 500}).pressed);
   EXPECT_FLOAT_EQ(s->value(), 8);
   EXPECT_FLOAT_EQ(s->normalizedValue(), 0.8f);
+}
+
+TEST_F(UIControls, SliderFillShowsTheValueEvenWhenOnlyTheRangeChanged) {
+  GameObject& go = Element("Volume", nullptr, {500, 500}, {200, 20});  // 400..600
+  auto* s = go.AddComponent<Slider>();
+  RectTransform& fill = RectTransform::Of(Element("Fill", &go, {500, 500}, {0, 0}));
+  fill.anchoredPosition = {0, 0};
+  s->fillRect = &fill;
+  s->maxValue = 4;
+  s->SetValue(1);
+  EXPECT_FLOAT_EQ(fill.anchorMax.x, 0.25f);
+  EXPECT_FLOAT_EQ(fill.screenRect().xMax(), 450);
+  s->maxValue = 2;
+  s->SetValue(1);  // the same value on a new range
+  EXPECT_FLOAT_EQ(fill.anchorMax.x, 0.5f);
+  s->direction = Slider::Direction::RightToLeft;
+  s->SetValueWithoutNotify(2);
+  EXPECT_FLOAT_EQ(fill.anchorMin.x, 0);
+  EXPECT_FLOAT_EQ(fill.anchorMax.x, 1);
 }
 
 TEST_F(UIControls, SliderEventPassesTheValueToSceneActions) {
@@ -103,6 +123,54 @@ TEST_F(UIControls, OpenDropdownListTakesPressesHeadless) {
   EXPECT_EQ(up.RowAt({500, 165}), 0);
   EXPECT_EQ(up.RowAt({500, 55}), 2);
   EXPECT_EQ(up.RowAt({500, 30}), -1);
+}
+
+TEST_F(UIControls, LongDropdownListScrollsAndFollowsKeys) {
+  GameObject& go = Element("Night", nullptr, {500, 900}, {200, 40});  // 880..920; rows below
+  go.AddComponent<Image>();
+  auto* d = go.AddComponent<Dropdown>();
+  for (int i = 0; i < 20; ++i) d->AddOptions({"Option " + std::to_string(i)});
+  d->maxVisibleRows = 5;
+  d->SetValueWithoutNotify(12);
+  std::vector<int> seen;
+  d->onValueChanged.AddListener([&] { seen.push_back(d->value()); });
+  EXPECT_FALSE(ui.Navigate(UISystem::Navigation::Down)) << "no list is open";
+
+  ASSERT_TRUE(ui.PressAt({500, 900}).pressed);
+  // Five rows in view, the current choice among them.
+  DropdownList list = DropdownList::For(*d);
+  EXPECT_EQ(list.rows, 5);
+  EXPECT_FLOAT_EQ(list.panel.height, 200);
+  EXPECT_LE(list.first, 12);
+  EXPECT_GT(list.first + list.rows, 12);
+  EXPECT_EQ(d->highlightedRow(), 12);
+  EXPECT_EQ(list.RowAt(list.Row(12).center()), 12);
+
+  // The highlight walks past the bottom of the view, which follows it; it stops at the last row.
+  for (int i = 0; i < 10; ++i) ui.Navigate(UISystem::Navigation::Down);
+  list = DropdownList::For(*d);
+  EXPECT_EQ(d->highlightedRow(), 19);
+  EXPECT_EQ(list.first, 15);
+  ui.Navigate(UISystem::Navigation::Up);
+  ASSERT_TRUE(ui.Navigate(UISystem::Navigation::Submit));
+  EXPECT_EQ(d->value(), 18);
+  EXPECT_EQ(ui.openDropdown(), nullptr);
+
+  // The wheel moves the view only, within the list; a press picks the row under it.
+  ui.PressAt({500, 900});
+  ui.ScrollOpenList(-100);
+  list = DropdownList::For(*d);
+  EXPECT_EQ(list.first, 0);
+  EXPECT_EQ(d->highlightedRow(), 18) << "scrolling keeps the highlight";
+  ui.PressAt(list.Row(2).center());
+  EXPECT_EQ(d->value(), 2);
+  // Cancel closes without a choice.
+  ui.PressAt({500, 900});
+  ui.Navigate(UISystem::Navigation::Down);
+  ASSERT_TRUE(ui.Navigate(UISystem::Navigation::Cancel));
+  EXPECT_EQ(ui.openDropdown(), nullptr);
+  EXPECT_EQ(d->value(), 2);
+  EXPECT_EQ(seen, (std::vector<int>{18, 2}));
 }
 
 TEST_F(UIControls, InputFieldFiltersByContentTypeAndLimit) {

@@ -274,7 +274,7 @@ TEST_F(BrokenDatabaseTest, EachProblemStopsTheLoadWithOneMessageNamingFileConver
       {file(R"({ "id": "a", "speaker": "G", "text": "Hi", "next": [ { "end": true, "if": [ { "key": "K", "atLeast": 4294967296 } ] } ] })"),
        R"(v.json: conversation "Visit", line "a": next 0 condition 0: field "atLeast": must be a 32-bit integer)"},
       {file(R"({ "id": "a", "speaker": "G", "text": "Hi", "voice": "../../../etc/passwd" })"),
-       R"(v.json: conversation "Visit", line "a": field "voice": '../../../etc/passwd' climbs out of the game's folder (name a sound file under the content folder))"},
+       R"(v.json: conversation "Visit", line "a": field "voice": '../../../etc/passwd' climbs out of the game's folder)"},
   };
   for (const Case& c : cases) {
     DialogueDatabase db;

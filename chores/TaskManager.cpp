@@ -161,7 +161,12 @@ void TaskManager::SetupTask(const std::string& taskDescription, std::function<vo
       rect->anchoredPosition = from->anchoredPosition - Vec2(0, rowSpacing * static_cast<float>(taskIndex));
   }
   if (Text* label = row->taskText.Get()) {
-    label->SetText("#" + std::to_string(taskIndex + 1) + " " + taskDescription);
+    // Appended in place: GCC 12 at -O3 misreads "#" + std::to_string(...) as overlapping copies.
+    std::string text = "#";
+    text += std::to_string(taskIndex + 1);
+    text += " ";
+    text += taskDescription;
+    label->SetText(text);
     label->color = kOpen;
   }
   if (Button* button = row->taskButton.Get()) {

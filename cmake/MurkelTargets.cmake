@@ -1,6 +1,6 @@
 # Helpers every module uses, so that each folder's CMakeLists stays a few lines long.
 
-# Our own code builds with warnings as errors.
+# Our own code builds with warnings as errors, under GCC and under clang (the fuzz tree).
 function(murkel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
 endfunction()

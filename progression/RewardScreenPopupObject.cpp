@@ -36,7 +36,11 @@ std::string RewardScreenPopupObject::PercentageLabel(int exp, int required) {
 
 std::string RewardScreenPopupObject::RewardLabel(int extraExp, int required) {
   const float share = static_cast<float>(extraExp) / static_cast<float>(required) * 100.f;
-  return "+" + std::to_string(static_cast<int>(std::ceil(share))) + "% EXP";
+  // Appended in place: GCC 12 at -O3 misreads "+" + std::to_string(...) as overlapping copies.
+  std::string label = "+";
+  label += std::to_string(static_cast<int>(std::ceil(share)));
+  label += "% EXP";
+  return label;
 }
 
 void RewardScreenPopupObject::OnEnable() {

@@ -733,7 +733,10 @@ void PhysicsWorld::Impl::AfterStep() {
     return b.velocityBeforeStep + glm::cross(b.angularBeforeStep, rel);
   };
   std::set<PairKey> contactKeys;
-  for (auto& [key, c] : contactsNow) {
+  for (auto& entry : contactsNow) {
+    // Named references, not a structured binding: the lambda below captures them.
+    const auto& key = entry.first;
+    auto& c = entry.second;
     contactKeys.insert(key);
     if (contactPairs.count(key)) continue;
     Vec3 rel = velocityAt(c.a, c.point) - velocityAt(c.b, c.point);

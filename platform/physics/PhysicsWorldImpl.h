@@ -28,7 +28,7 @@ enum class OwnerKind : int { Collider = 1, Body = 2, Query = 3 };
 
 // One collider as the world knows it. It listens to its transform, so only colliders that moved
 // are looked at when the world follows the scene.
-struct ColliderRec : TransformListener {
+struct ColliderRec final : TransformListener {
   PhysicsWorld::Impl* world = nullptr;
   Collider* collider = nullptr;
   bool character = false;  // a character controller's capsule (fixed for the collider's life)

@@ -214,7 +214,7 @@ int I(const json& v) {
 // Turns JSON into a field's value once every object exists.
 class Binder {
  public:
-  Binder(const FileDocument& doc, const std::unordered_map<std::string, GameObject*>& ids) : doc_(doc), ids_(ids) {}
+  explicit Binder(const std::unordered_map<std::string, GameObject*>& ids) : ids_(ids) {}
 
   bool Assign(const FieldSlot& slot, const json& v, std::string& error) {
     using K = FieldSlot::Kind;
@@ -327,7 +327,6 @@ class Binder {
     }
     return it->second;
   }
-  const FileDocument& doc_;
   const std::unordered_map<std::string, GameObject*>& ids_;
 };
 
@@ -672,7 +671,7 @@ bool FileSceneSource::Build(const SceneDocument& generic, Scene& scene, std::str
       c->SetEnabled(pc.enabled);
       comps[i].push_back(c);
     }
-  Binder binder(doc, ids);
+  Binder binder(ids);
   for (size_t i = 0; i < doc.objects.size() && error.empty(); ++i) {
     auto& p = doc.objects[i];
     for (size_t k = 0; k < p.components.size(); ++k) {

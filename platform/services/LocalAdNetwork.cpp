@@ -76,9 +76,9 @@ bool LocalAdSettings::Load(const std::string& path, LocalAdSettings& out, std::s
   };
   if (!j.is_object()) return fail("", "expected an object");
   static const char* kTop[] = {"comment", "seed", "initSeconds", "initFails", "viewer", "creatives", "rewarded", "interstitial", "banner"};
-  for (auto& [key, value] : j.items())
-    if (std::find_if(std::begin(kTop), std::end(kTop), [&](const char* k) { return key == k; }) == std::end(kTop))
-      return fail(key, "is not a setting of the ad network");
+  for (auto& item : j.items())
+    if (std::find_if(std::begin(kTop), std::end(kTop), [&](const char* k) { return item.key() == k; }) == std::end(kTop))
+      return fail(item.key(), "is not a setting of the ad network");
   if (j.contains("seed")) {
     if (!j["seed"].is_number_unsigned()) return fail("seed", "expected a whole number, 0 or more");
     s.seed = j["seed"].get<uint64_t>();
@@ -112,9 +112,9 @@ bool LocalAdSettings::Load(const std::string& path, LocalAdSettings& out, std::s
     const std::string where = std::string(name) + ".";
     if (!o.is_object()) return fail(name, "expected an object");
     static const char* kKind[] = {"fill", "loadSeconds", "loadFailure", "displayFailure", "displaySeconds", "watchSeconds", "earlyClose"};
-    for (auto& [key, value] : o.items())
-      if (std::find_if(std::begin(kKind), std::end(kKind), [&](const char* k) { return key == k; }) == std::end(kKind))
-        return fail(where + key, "is not a setting of an advertisement kind");
+    for (auto& item : o.items())
+      if (std::find_if(std::begin(kKind), std::end(kKind), [&](const char* k) { return item.key() == k; }) == std::end(kKind))
+        return fail(where + item.key(), "is not a setting of an advertisement kind");
     if (!chance(o, where, "fill", kind->fill) || !chance(o, where, "loadFailure", kind->loadFailure) ||
         !chance(o, where, "displayFailure", kind->displayFailure) || !chance(o, where, "earlyClose", kind->earlyClose) ||
         !seconds(o, where, "displaySeconds", kind->displaySeconds) || !seconds(o, where, "watchSeconds", kind->watchSeconds))
@@ -464,7 +464,7 @@ void LocalAdNetwork::BuildScreen(const LocalAd& ad) {
   canvas->matchWidthOrHeight = 0.5f;
   if (ad.format_ == MediatedAd::Format::Banner) {
     GameObject& strip = UiChild(scene, "AdBannerStrip", root, {0.5f, 1}, {0.5f, 1}, {0, 0}, {960, 120}, {0.5f, 1});
-    strip.AddComponent<Image>()->color = Color(0.08f, 0.08f, 0.1f, 1);
+    strip.AddComponent<Image>()->color = Color{0.08f, 0.08f, 0.1f, 1};
     GameObject& pic = UiChild(scene, "AdBannerPicture", strip, {0, 0}, {0, 1}, {0, 0}, {213, 0}, {0, 0.5f});
     auto* image = pic.AddComponent<Image>();
     if (picture) image->SetSprite(picture);
@@ -472,7 +472,7 @@ void LocalAdNetwork::BuildScreen(const LocalAd& ad) {
     Label(title, creative ? creative->title : "", 36, Text::Alignment::Center);
   } else {
     GameObject& back = UiChild(scene, "AdBackdrop", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    back.AddComponent<Image>()->color = Color(0.02f, 0.02f, 0.03f, 1);
+    back.AddComponent<Image>()->color = Color{0.02f, 0.02f, 0.03f, 1};
     GameObject& pic = UiChild(scene, "AdPicture", back, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {1440, 810});
     auto* image = pic.AddComponent<Image>();
     image->preserveAspect = true;
@@ -481,11 +481,11 @@ void LocalAdNetwork::BuildScreen(const LocalAd& ad) {
     GameObject& title = UiChild(scene, "AdTitle", back, {0, 0}, {1, 0}, {0, 40}, {0, 90}, {0.5f, 0});
     Label(title, creative ? creative->title : "", 52, Text::Alignment::Center);
     GameObject& badge = UiChild(scene, "AdBadge", back, {0, 1}, {0, 1}, {30, -24}, {600, 60}, {0, 1});
-    Label(badge, Term("AdLabel", "Advertisement"), 32, Text::Alignment::TopLeft).color = Color(1, 0.85f, 0.3f, 1);
+    Label(badge, Term("AdLabel", "Advertisement"), 32, Text::Alignment::TopLeft).color = Color{1, 0.85f, 0.3f, 1};
     GameObject& count = UiChild(scene, "AdCountdown", back, {1, 1}, {1, 1}, {-170, -30}, {520, 60}, {1, 1});
     screen->countdown = &Label(count, "", 36, Text::Alignment::TopRight);
     GameObject& close = UiChild(scene, "AdCloseButton", back, {1, 1}, {1, 1}, {-24, -20}, {120, 84}, {1, 1});
-    close.AddComponent<Image>()->color = Color(0.25f, 0.25f, 0.28f, 0.95f);
+    close.AddComponent<Image>()->color = Color{0.25f, 0.25f, 0.28f, 0.95f};
     auto* button = close.AddComponent<Button>();
     button->onClick.AddListener([this] { CloseShown(); });
     screen->closeButton = button;

@@ -269,6 +269,12 @@ TEST_F(BrokenDatabaseTest, EachProblemStopsTheLoadWithOneMessageNamingFileConver
        R"(v.json: conversation "Visit", line "a": onStart event 0: field "arg": must be a 32-bit integer, a finite number, a boolean or a text)"},
       {file(R"({ "id": "a", "speaker": "G", "text": "Hi", "voice": "sounds/no_such_voice.wav" })"),
        R"(v.json: conversation "Visit", line "a": field "voice": no sound file "sounds/no_such_voice.wav" under the content folder)"},
+      // Values that once aborted the game or were read wrapped, and a voice outside the content folder.
+      {file(R"({ "id": "a", "speaker": "G", "text": 1e999 })"), "v.json:2:115: number overflow parsing '1e999'"},
+      {file(R"({ "id": "a", "speaker": "G", "text": "Hi", "next": [ { "end": true, "if": [ { "key": "K", "atLeast": 4294967296 } ] } ] })"),
+       R"(v.json: conversation "Visit", line "a": next 0 condition 0: field "atLeast": must be a 32-bit integer)"},
+      {file(R"({ "id": "a", "speaker": "G", "text": "Hi", "voice": "../../../etc/passwd" })"),
+       R"(v.json: conversation "Visit", line "a": field "voice": '../../../etc/passwd' climbs out of the game's folder)"},
   };
   for (const Case& c : cases) {
     DialogueDatabase db;

@@ -210,7 +210,7 @@ public:
   }
 
 private:
-  const BakeScene &scene_;
+  [[maybe_unused]] const BakeScene &scene_;  // kept for the bake's lifetime
   RTCDevice device_ = nullptr;
   RTCScene rtc_ = nullptr;
   std::vector<int> geometrySurface_;

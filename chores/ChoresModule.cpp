@@ -6,12 +6,19 @@
 #include "chores/CleanPoolTask.h"
 #include "chores/ClockManager.h"
 #include "chores/FillTaskManager.h"
+#include "chores/GuitarTaskManager.h"
+#include "chores/MirrorObject.h"
+#include "chores/MirrorTaskManager.h"
+#include "chores/Piano.h"
 #include "chores/RadioManager.h"
 #include "chores/TaskHintPopup.h"
 #include "chores/TaskManager.h"
 #include "chores/TaskObject.h"
+#include "chores/TVTurnOn.h"
 #include "chores/WaypointManager.h"
 #include "chores/WaypointObject.h"
+#include "chores/WindowObject.h"
+#include "chores/WindowsManager.h"
 #include "platform/scene_io/ComponentRegistry.h"
 
 namespace murkel {
@@ -33,6 +40,13 @@ void RegisterChoresComponents() {
   r.Add<RadioManager>("RadioManager");
   r.Add<CatScript>("CatScript");
   r.Add<BathtubSystem>("BathtubSystem");
+  r.Add<MirrorTaskManager>("MirrorTaskManager");
+  r.Add<MirrorObject>("MirrorObject");
+  r.Add<WindowsManager>("WindowsManager");
+  r.Add<WindowObject>("WindowObject");
+  r.Add<GuitarTaskManager>("GuitarTaskManager");
+  r.Add<Piano>("Piano");
+  r.Add<TVTurnOn>("TVTurnOn");
 }
 
 }  // namespace murkel

@@ -20,14 +20,18 @@ bool Retired(GameObject& marker) {
 }  // namespace
 
 void WaypointManager::Awake() {
-  if (!instance)
+  if (!instance) {
     instance = this;
-  else if (instance != this)
+    GuitarWaypointMarker::Instance = this;  // the carried guitar hides its marker through it
+  } else if (instance != this) {
     scene().Destroy(gameObject());
+  }
 }
 
 void WaypointManager::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance != this) return;
+  instance = nullptr;
+  if (GuitarWaypointMarker::Instance == this) GuitarWaypointMarker::Instance = nullptr;
 }
 
 void WaypointManager::Start() { SetActiveForAllWaypoints(false); }

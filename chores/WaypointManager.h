@@ -8,10 +8,11 @@
 #include "chores/WaypointObject.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "player/GuitarWaypoint.h"
 
 namespace murkel {
 
-class WaypointManager : public Component {
+class WaypointManager : public Component, public GuitarWaypointMarker {
  public:
   static WaypointManager* instance;
 
@@ -21,7 +22,7 @@ class WaypointManager : public Component {
   void ResetAllWaypoints() { SetActiveForAllWaypoints(false); }
   void SetActiveForDoorWaypoint(bool isActive);
   void SetActiveForCatWaypoint(bool isActive);
-  void SetActiveForGuitarWaypoint(bool isActive);
+  void SetActiveForGuitarWaypoint(bool isActive) override;
   void SetActiveForRadioWaypoint(bool isActive);
   void SetActiveForClockWaypoint(bool isActive);
   void SetActiveForBathWaypoint(bool isActive);

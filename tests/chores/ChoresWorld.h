@@ -3,6 +3,7 @@
 // template, the markers of every chore and of the front door, the fill with its image, the hint,
 // and the five fill devices with their use colliders, sounds and markers. Over it the player's
 // controller, so that a fill can be seen holding the player. Tests step it at 1/60 s.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,6 +222,16 @@ class ChoresWorld : public NightWorld {
         if (text.find(Localize(TaskManager::TermOf(static_cast<TaskManager::Chore>(c)))) != std::string::npos)
           out.push_back(static_cast<TaskManager::Chore>(c));
     return out;
+  }
+  // Hands out nights until one draws `chore` (its start action runs with the hand-out).
+  bool DrawNightWith(TaskManager::Chore chore) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      tasks->HideAndClearTasks();
+      tasks->StartTasks();
+      const auto drawn = Drawn();
+      if (std::find(drawn.begin(), drawn.end(), chore) != drawn.end()) return true;
+    }
+    return false;
   }
   // The markers each chore points with.
   std::vector<GameObject*> MarkersOf(TaskManager::Chore chore) {

@@ -83,7 +83,11 @@ std::string MakeMurkelMesh() {
     s << (r == 0 ? 0.f : r);
     return s.str();
   };
-  auto vec = [&](Vec3 v) { return "[" + num(v.x) + ", " + num(v.y) + ", " + num(v.z) + "]"; };
+  auto vec = [&](Vec3 v) {
+    std::string text = "[";
+    text.append(num(v.x)).append(", ").append(num(v.y)).append(", ").append(num(v.z)).append("]");
+    return text;
+  };
   std::ostringstream out;
   out << "{\n  \"vertices\": [\n";
   for (size_t i = 0; i < vertices.size(); ++i) out << "    " << vec(vertices[i]) << (i + 1 < vertices.size() ? ",\n" : "\n");

@@ -92,6 +92,14 @@ bool GameRuntime::Start(std::string& error) {
   if (options_.skipTutorial) engine_->AddSystem(&systems_->tutorialSkipper);
   engine_->Provide(&systems_->ratePrompt);
   if (int memory = DeviceMemoryMB(); memory > 0) engine_->systemMemoryMB = memory;
+  if (!options_.date.empty()) {
+    Engine::LocalDateTime date;
+    if (!Engine::ParseDate(options_.date, date)) {
+      error = "--date: '" + options_.date + "' is not a date of the form YYYY-MM-DD";
+      return false;
+    }
+    engine_->fixedLocalDate = date;
+  }
   if (!report.translationsOk) {
     error = report.translationErrors;
     return false;

@@ -32,6 +32,7 @@ struct RuntimeOptions {
   int screenHeight = 720;
   // The local ad network's settings; empty: content/ads/network.json.
   std::string adsConfig;
+  std::string date;  // "YYYY-MM-DD": the device's date for this run; empty: the real one
   // Every gameplay scene of the run plays as if its first night's tutorial were done, without
   // marking the save (so the night start leaves the visitor alone, as a save from before the
   // tutorial did). Scripted runs of other parts of the game use it.

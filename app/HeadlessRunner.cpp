@@ -53,6 +53,7 @@ int RunHeadless(const HeadlessOptions& options) {
   ro.seed = options.seed;
   ro.dataDir = options.dataDir;
   ro.adsConfig = options.adsConfig;
+  ro.date = options.date;
   ro.headless = true;
   ro.skipTutorial = options.noTutorial;
   GameRuntime runtime(ro);

@@ -17,6 +17,7 @@ struct HeadlessOptions {
   std::string logFile;
   std::string script;
   std::string adsConfig;  // the local ad network's settings; empty: the built-in ones
+  std::string date;  // "YYYY-MM-DD": the device's date for this run; empty: the real one
   bool quiet = false;
   // Logs the world's state hash every N frames (and after the last one); 0 for none.
   int64_t stateHashEvery = 0;

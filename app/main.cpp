@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   app.add_option("--ads", headless.adsConfig, "Settings of the local ad network (fill, latency, failures)")
       ->check(CLI::ExistingFile);
   app.add_flag("--quiet", headless.quiet, "Do not print the log");
+  app.add_option("--date", headless.date, "The device's date for this run, YYYY-MM-DD (default: today)");
   app.add_option("--state-hash-every", headless.stateHashEvery,
                  "Log a hash of the world's state every N frames, for replay checks")
       ->check(CLI::PositiveNumber);
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     shot.seed = headless.seed;
     shot.dataDir = headless.dataDir;
     shot.adsConfig = headless.adsConfig;
+    shot.date = headless.date;
     if (*qualityOpt) shot.quality = quality;
     shot.overlay = overlay;
     shot.quiet = headless.quiet;
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
     window.seed = app.count("--seed") ? headless.seed : 0;
     window.dataDir = headless.dataDir;
     window.adsConfig = headless.adsConfig;
+    window.date = headless.date;
     window.script = headless.script;
     window.width = width;
     window.height = height;

@@ -3,6 +3,7 @@
 #include "core/DecimalText.h"
 #include "core/InterstitialAds.h"
 #include "core/NightChores.h"
+#include "core/NightPlaces.h"
 #include "core/NightRewards.h"
 #include "core/RewardedAds.h"
 #include "core/SaveKeys.h"
@@ -165,8 +166,12 @@ void GameManagerNew::StartNight() {
   // Never cancelled: two night starts within 6 s each hide the panel at their own time.
   StartRoutine(HideNightPanelRoutine());
   if (InterstitialAds* ads = InterstitialAds::Instance) ads->OnShow_Interstitial();
-  // The dream manager's question comes here once it is in the game; a dream night stops the
-  // start until the dream hands the night back.
+  // A dream night stops here: the dream hands the night back when its door is used.
+  if (NightDreams* dreams = NightDreams::Instance; dreams && dreams->TryStartDream(currentNight)) {
+    taskPause = true;
+    SetLabel(currentNightText, Localize("Sleeping"));
+    return;
+  }
   ContinueNightAfterDream();
 }
 
@@ -179,9 +184,10 @@ void GameManagerNew::ShowCurrentNight() {
 Routine GameManagerNew::HideNightPanelRoutine() {
   co_await WaitForSeconds(kNightPanelSeconds);
   // A dream still running keeps the player asleep and the enemy paused.
-  if (AudioSource* yawn = yawnSound.Get()) yawn->Play();
+  const bool dreaming = NightDreams::Instance && NightDreams::Instance->IsDreaming();
+  if (AudioSource* yawn = yawnSound.Get(); yawn && !dreaming) yawn->Play();
   SetShown(nightsPanel, false);
-  if (MurkelAI* enemy = enemyAI.Get()) enemy->ResetAi();
+  if (MurkelAI* enemy = enemyAI.Get(); enemy && !dreaming) enemy->ResetAi();
 }
 
 void GameManagerNew::ContinueNightAfterDream() {
@@ -205,8 +211,11 @@ void GameManagerNew::ContinueNightAfterDream() {
   ResetAllItems();
   ResetCat();
   if (NoteNightSpawner* notes = noteNightSpawner.Get()) notes->HandleNight(currentNight);
-  // Without the cellar manager nobody can have picked the key up yet.
-  if (currentNight >= kCellarKeyNight) SetShown(keyUnder, true);
+  if (NightSymbols* symbols = NightSymbols::Instance) symbols->SymbolChecker();
+  // The cellar key lies in the house again until the cellar manager knows the player has it.
+  const bool hasCellarKey = NightCellarKey::Instance && NightCellarKey::Instance->PlayerHasCellarKey();
+  if (currentNight >= kCellarKeyNight && !hasCellarKey) SetShown(keyUnder, true);
+  if (NightCashier* cashier = NightCashier::Instance) cashier->UpdateCashier();
 }
 
 void GameManagerNew::HandleNight() { SetLabel(currentNightText, Localize("Night") + std::to_string(currentNight)); }
@@ -247,7 +256,13 @@ void GameManagerNew::ResetCat() {
 
 void GameManagerNew::Update() {
   if (!isNightActive) return;
-  if (enemyAI) elapsedNightTime += engine().time.deltaTime * ClockSpeed();
+  const float speed = ClockSpeed();
+  // Said once per change, so that a log shows the night clock against game time.
+  if (speed != loggedClockSpeed_) {
+    loggedClockSpeed_ = speed;
+    Log::Info("Night clock runs at " + DecimalText(speed) + " (night clock at " + DecimalText(elapsedNightTime) + " s)");
+  }
+  if (enemyAI) elapsedNightTime += engine().time.deltaTime * speed;
   UpdateHour();
   if (elapsedNightTime >= nightDurationInSeconds) EndNight();
   if (debugmode)

@@ -138,6 +138,7 @@ class GameManagerNew : public NightItemRegistry {
   bool isGhost_ = false;
   bool subscribedToRewards_ = false;
   bool warnedNoPlayer_ = false;
+  float loggedClockSpeed_ = 1;
 };
 
 }  // namespace murkel

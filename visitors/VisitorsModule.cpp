@@ -3,6 +3,7 @@
 #include "platform/scene_io/ComponentRegistry.h"
 #include "visitors/ConversationFlagsManager.h"
 #include "visitors/ConversationScreen.h"
+#include "visitors/DreamManager.h"
 #include "visitors/NPCCharacter.h"
 #include "visitors/NPCManager.h"
 #include "visitors/NpcIdle.h"
@@ -16,6 +17,10 @@ void RegisterVisitorComponents() {
   registry.Add<NPCCharacter>("NPCCharacter");
   registry.Add<NPCManager>("NPCManager");
   registry.Add<NpcIdle>("NpcIdle");
+  registry.Add<DreamManager>("DreamManager");
+  registry.Add<NightDreamConfig>("NightDreamConfig");
+  registry.Add<DreamDoor>("DreamDoor");
+  registry.Add<DreamTeleportPoint>("DreamTeleportPoint");
 }
 
 }  // namespace murkel

@@ -13,6 +13,7 @@ struct WindowOptions {
   std::string dataDir;
   std::string script;
   std::string adsConfig;
+  std::string date;  // "YYYY-MM-DD": the device's date for this run; empty: the real one
   int width = 1280, height = 720;
   bool fullscreen = false;
   int frameRateCap = 60;      // 30 or 60; vsync stays on when the display allows
@@ -29,6 +30,7 @@ struct ScreenshotOptions {
   uint64_t seed = 1;
   std::string dataDir;
   std::string adsConfig;
+  std::string date;  // "YYYY-MM-DD": the device's date for this run; empty: the real one
   std::optional<int> quality;
   bool overlay = false;       // draw the developer overlay into the shot
   bool quiet = false;

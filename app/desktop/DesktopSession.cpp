@@ -21,6 +21,7 @@ bool DesktopSession::Start(const SessionOptions& options, std::string& error, bo
   ro.seed = options.seed;
   ro.dataDir = options.dataDir;
   ro.adsConfig = options.adsConfig;
+  ro.date = options.date;
   ro.headless = options.headless;
   // A screenshot is silent; the window plays through the default device when one opens (the
   // audio system falls back to silence by itself when none does).

@@ -15,6 +15,7 @@ struct SessionOptions {
   std::string script;
   std::string dataDir;
   std::string adsConfig;
+  std::string date;  // "YYYY-MM-DD": the device's date for this run; empty: the real one
   uint64_t seed = 1;
   bool headless = false;  // screenshots: no sound device, fixed steps
 };

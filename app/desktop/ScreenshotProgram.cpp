@@ -71,6 +71,7 @@ int RunScreenshot(const ScreenshotOptions& options) {
     so.script = options.script;
     so.dataDir = dataDir;
     so.adsConfig = options.adsConfig;
+    so.date = options.date;
     so.seed = options.seed;
     so.headless = true;
     bool badInput = false;

@@ -1,6 +1,8 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 
 #include "platform/core/Log.h"
 
@@ -175,6 +177,34 @@ void Engine::FinishPendingLoad() {
     std::string error;
     if (!LoadSceneNow(name, error)) Log::Error("scene '" + name + "' could not be loaded: " + error);
   }
+}
+
+Engine::LocalDateTime Engine::LocalNow() const {
+  if (fixedLocalDate) return *fixedLocalDate;
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  LocalDateTime t;
+  t.year = local.tm_year + 1900;
+  t.month = local.tm_mon + 1;
+  t.day = local.tm_mday;
+  t.hour = local.tm_hour;
+  t.minute = local.tm_min;
+  t.second = local.tm_sec;
+  return t;
+}
+
+bool Engine::ParseDate(const std::string& text, LocalDateTime& out) {
+  int y = 0, m = 0, d = 0;
+  char tail = 0;
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return false;
+  if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return false;
+  out = LocalDateTime{y, m, d, 0, 0, 0};
+  return true;
 }
 
 }  // namespace murkel

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <typeindex>
@@ -130,6 +131,16 @@ class Engine {
   std::string applicationVersion = "0.1.0";
   int systemMemoryMB = 4096;  // the device's memory; the game runtime reads the real figure
   int qualityLevel = 2;
+  // The device's local date and time. A run may fix the date (--date), so that what the calendar
+  // changes can be tested and seen; the time of day then is midnight.
+  struct LocalDateTime {
+    int year = 1970, month = 1, day = 1;  // month 1-12, day 1-31
+    int hour = 0, minute = 0, second = 0;
+  };
+  std::optional<LocalDateTime> fixedLocalDate;
+  LocalDateTime LocalNow() const;
+  // "YYYY-MM-DD" into a date, or false for anything else (a month of 13, a 30 February).
+  static bool ParseDate(const std::string& text, LocalDateTime& out);
   // The display: the frame-rate cap and full screen, which the window follows every frame.
   int targetFrameRate = 60;
   bool fullScreen = false;

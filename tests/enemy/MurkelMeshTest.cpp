@@ -83,7 +83,17 @@ std::string MakeMurkelMesh() {
     s << (r == 0 ? 0.f : r);
     return s.str();
   };
-  auto vec = [&](Vec3 v) { return "[" + num(v.x) + ", " + num(v.y) + ", " + num(v.z) + "]"; };
+  // Appended in place: GCC 12 at -O3 misreads "[" + std::string as overlapping copies.
+  auto vec = [&](Vec3 v) {
+    std::string s = "[";
+    s += num(v.x);
+    s += ", ";
+    s += num(v.y);
+    s += ", ";
+    s += num(v.z);
+    s += "]";
+    return s;
+  };
   std::ostringstream out;
   out << "{\n  \"vertices\": [\n";
   for (size_t i = 0; i < vertices.size(); ++i) out << "    " << vec(vertices[i]) << (i + 1 < vertices.size() ? ",\n" : "\n");

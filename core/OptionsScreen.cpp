@@ -10,6 +10,7 @@
 #include "platform/core/SceneEvent.h"
 #include "platform/services/Localizer.h"
 #include "platform/services/SettingsStore.h"
+#include "player/FirstPersonController.h"  // complete for clang, which instantiates Ref<FirstPersonController> here
 #include "platform/ui/Image.h"
 
 namespace murkel {

@@ -83,10 +83,16 @@ std::string MakeMurkelMesh() {
     s << (r == 0 ? 0.f : r);
     return s.str();
   };
+  // Appended in place: GCC 12 at -O3 misreads "[" + std::string as overlapping copies.
   auto vec = [&](Vec3 v) {
-    std::string text = "[";
-    text.append(num(v.x)).append(", ").append(num(v.y)).append(", ").append(num(v.z)).append("]");
-    return text;
+    std::string s = "[";
+    s += num(v.x);
+    s += ", ";
+    s += num(v.y);
+    s += ", ";
+    s += num(v.z);
+    s += "]";
+    return s;
   };
   std::ostringstream out;
   out << "{\n  \"vertices\": [\n";

@@ -3,9 +3,10 @@
 // the master and effects volume, the frame-rate cap and full screen. It does so when its scene
 // starts and whenever the options screen changes one.
 #include "platform/core/Component.h"
-#include "player/FirstPersonController.h"
 
 namespace murkel {
+
+class FirstPersonController;
 
 class GameOptions : public Component {
  public:

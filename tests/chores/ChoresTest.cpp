@@ -28,8 +28,11 @@ TEST_F(Chores, EveryChoreIsDrawnAboutAsOftenAndNoNightRepeatsOne) {
     w.tasks->StartTasks();
     const auto rows = w.RowTexts();
     ASSERT_EQ(rows.size(), 3u);
-    for (size_t r = 0; r < rows.size(); ++r)
-      EXPECT_EQ(rows[r].rfind("#" + std::to_string(r + 1) + " ", 0), 0u) << rows[r];
+    for (size_t r = 0; r < rows.size(); ++r) {
+      std::string number = "#";
+      number.append(std::to_string(r + 1)).append(" ");
+      EXPECT_EQ(rows[r].rfind(number, 0), 0u) << rows[r];
+    }
     const auto chores = w.Drawn();
     ASSERT_EQ(chores.size(), 3u);
     EXPECT_EQ(std::set<Chore>(chores.begin(), chores.end()).size(), 3u) << "a chore twice in one night";

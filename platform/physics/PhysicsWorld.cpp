@@ -438,7 +438,9 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
   b.rigid->setCcdSweptSphereRadius(smallest * 0.8f);
   if (b.kinematic) {
     b.rigid->setCollisionFlags(b.rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-    b.rigid->forceActivationState(DISABLE_DEACTIVATION);
+    // A kinematic body left alone falls asleep like any other, so that an item waiting on a shelf
+    // costs no contact work each step; a move by the game wakes it (SyncBodies).
+    b.rigid->forceActivationState(ACTIVE_TAG);
   } else if (b.freezeRotation) {
     b.rigid->setAngularFactor(0);
   }

@@ -93,7 +93,7 @@ void Rigidbody::MoveRotation(const Quat& q) { transform().SetRotation(q); }
 
 bool Rigidbody::IsSleeping() const {
   auto* rec = static_cast<const BodyRec*>(backend_);
-  return rec && rec->rigid && !isKinematic && !rec->rigid->isActive();
+  return rec && rec->rigid && !rec->rigid->isActive();
 }
 void Rigidbody::WakeUp() {
   if (btRigidBody* r = Live(*this, backend_)) r->activate(true);

@@ -300,6 +300,28 @@ TEST(PhysicsRigidbody, KinematicBodyFollowsItsTransformAndGravityCanBeOff) {
   EXPECT_GT(held.transform().position().z, 2.5f);
 }
 
+TEST(PhysicsRigidbody, AKinematicBodyLeftAloneSleepsYetCarriesLoadsAndFollowsItsTransform) {
+  PhysicsScene s;
+  s.Floor();
+  GameObject& shelf = s.Box("shelf", Vec3(0, 1, 0), Vec3(2, 0.1f, 1));
+  auto* body = shelf.AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  s.Frames(180);  // left alone: it stops costing contact work
+  EXPECT_TRUE(body->IsSleeping());
+  // A box dropped on the sleeping shelf still lands on it.
+  GameObject& box = s.Box("box", Vec3(0, 2, 0), Vec3(0.3f));
+  box.AddComponent<Rigidbody>()->mass = 0.5f;
+  s.Frames(120);
+  EXPECT_NEAR(box.transform().position().y, 1.05f + 0.15f, 0.03f);
+  // Moved by the game, it wakes and is where it was put from the next frame on.
+  shelf.transform().SetPosition(Vec3(0, 1, 3));
+  s.Frames(2);  // at least one physics step
+  EXPECT_FALSE(body->IsSleeping());
+  RaycastHit hit;
+  ASSERT_TRUE(s.world.Raycast(Vec3(0, 5, 3), Vec3(0, -1, 0), hit, 10));
+  EXPECT_EQ(hit.collider->gameObject().name, "shelf");
+}
+
 TEST(PhysicsRigidbody, IgnoredLayerPairsPassThroughEachOther) {
   PhysicsScene s;
   GameObject& floor = s.Floor();

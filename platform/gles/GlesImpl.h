@@ -14,6 +14,7 @@
 
 namespace murkel {
 
+class Camera;
 class Mesh;
 class Texture;
 class Renderer;
@@ -47,9 +48,25 @@ struct UiProgram {
   bool Build(std::string& error);
 };
 
-struct PresentProgram {
+// The grade of the finished view (GlesPost.cpp).
+struct PostProgram {
   GLuint program = 0;
-  GLint tex = -1, vignette = -1;
+  GLint tex = -1, tint = -1, vignette = -1, grain = -1, seed = -1;
+  bool Build(std::string& error);
+};
+
+// What the grade applies on a quality level: the film effects only where the level has them.
+struct PostSettings {
+  Color tint{1, 1, 1, 1};
+  float vignette = 0;
+  float grain = 0;
+  static PostSettings For(const RenderEnvironment& env, const RenderQuality& quality);
+};
+
+// The night sky behind the scene (GlesSky.cpp).
+struct SkyProgram {
+  GLuint program = 0;
+  GLint invViewProj = -1, horizon = -1, clear = -1, sky = -1, moonDir = -1, moonColor = -1;
   bool Build(std::string& error);
 };
 
@@ -61,7 +78,8 @@ struct UiVertex {
 struct GlesRenderer::Impl {
   SceneProgram scene;
   UiProgram ui;
-  PresentProgram present;
+  PostProgram post;
+  SkyProgram sky;
   GLuint whiteTexture = 0;
   GLuint emptyVao = 0;
 
@@ -107,7 +125,9 @@ struct GlesRenderer::Impl {
 
   void DrawScene(RenderWorld& world, const RenderQuality& quality, const RenderEnvironment& env, int w, int h,
                  RenderStats& stats);
-  void Present(GLuint target, int w, int h);
+  // The sky where nothing was drawn; false when the environment hides it.
+  bool DrawSky(const RenderWorld& world, const Camera& camera, const RenderEnvironment& env, RenderStats& stats);
+  void Present(GLuint target, int w, int h, const PostSettings& settings);
   void DrawUi(UISystem& ui, int w, int h, RenderStats& stats);
   // Appends a text label's glyphs; false when it draws nothing.
   void AppendText(Text& text, const Color& tint, std::vector<UiVertex>& out, std::vector<UiVertex>& bars,

@@ -257,7 +257,7 @@ void GlesRenderer::Impl::DrawScene(RenderWorld& world, const RenderQuality& qual
   glUniform3f(p.cameraPos, eye.x, eye.y, eye.z);
   glUniform3f(p.ambient, env.ambient.r, env.ambient.g, env.ambient.b);
   glUniform3f(p.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
-  glUniform1f(p.fogDensity, env.fog ? env.fogDensity : 0.f);
+  glUniform1f(p.fogDensity, env.fog ? std::max(env.fogDensity, 0.f) : 0.f);
   glUniform1i(p.fogMode, !env.fog ? 0 : quality.pixelFog ? 2 : 1);
   glUniform1f(p.exposure, env.exposure);
   glEnable(GL_DEPTH_TEST);
@@ -271,6 +271,15 @@ void GlesRenderer::Impl::DrawScene(RenderWorld& world, const RenderQuality& qual
 
   const std::vector<LightmapData>& lightmaps = world.lightmaps();
   std::vector<LightPick> picks;
+  // The sky goes between the opaque and the transparent objects: behind the windows' panes.
+  bool skyDrawn = false;
+  auto drawSky = [&] {
+    skyDrawn = true;
+    if (!DrawSky(world, *camera, env, stats)) return;
+    glUseProgram(p.program);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+  };
   const int maxLights = std::clamp(quality.maxLightsPerObject, 0, 8);
   bool blending = false;
   for (const DrawItem& item : items) {
@@ -278,6 +287,7 @@ void GlesRenderer::Impl::DrawScene(RenderWorld& world, const RenderQuality& qual
     const GpuMesh* gpu = SkinnedMeshFor(r);
     if (!gpu) continue;
     const Material* m = item.material;
+    if (item.transparent && !skyDrawn) drawSky();
     if (item.transparent != blending) {
       blending = item.transparent;
       if (blending) {
@@ -399,24 +409,11 @@ void GlesRenderer::Impl::DrawScene(RenderWorld& world, const RenderQuality& qual
     stats.triangles += gpu->indexCount / 3;
   }
   glBindVertexArray(0);
+  if (!skyDrawn) drawSky();
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
-}
-
-void GlesRenderer::Impl::Present(GLuint target, int w, int h) {
-  glBindFramebuffer(GL_FRAMEBUFFER, target);
-  glViewport(0, 0, w, h);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glUseProgram(present.program);
-  glUniform1f(present.vignette, 0.45f);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, sceneColor);
-  glBindVertexArray(emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glBindVertexArray(0);
 }
 
 // --- the renderer --------------------------------------------------------------------------------
@@ -429,9 +426,9 @@ GlesRenderer::~GlesRenderer() {
 
 const std::vector<RenderQuality>& GlesRenderer::QualityLevels() {
   static const std::vector<RenderQuality> levels = {
-      {"Low", 0.5f, 2, false, false},
-      {"Medium", 0.75f, 4, true, true},
-      {"High", 1.0f, 8, true, true},
+      {"Low", 0.5f, 2, false, false, false},
+      {"Medium", 0.75f, 4, true, true, true},
+      {"High", 1.0f, 8, true, true, true},
   };
   return levels;
 }
@@ -483,7 +480,7 @@ bool GlesRenderer::Init(const std::string& fontDirectory, std::string& error) {
     return false;
   }
   Impl& d = *impl_;
-  if (!d.scene.Build(error) || !d.ui.Build(error) || !d.present.Build(error)) return false;
+  if (!d.scene.Build(error) || !d.ui.Build(error) || !d.post.Build(error) || !d.sky.Build(error)) return false;
 
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &d.whiteTexture);
@@ -552,12 +549,14 @@ void GlesRenderer::RenderFrame(RenderWorld* world, UISystem* ui, unsigned target
   int vw = std::max(1, static_cast<int>(std::lround(width * quality.resolutionScale)));
   int vh = std::max(1, static_cast<int>(std::lround(height * quality.resolutionScale)));
   if (world && d.EnsureSceneTarget(vw, vh)) {
-    d.DrawScene(*world, quality, environment, vw, vh, stats_);
-    d.Present(target, width, height);
+    const RenderEnvironment& env = world->environment();
+    d.DrawScene(*world, quality, env, vw, vh, stats_);
+    d.Present(target, width, height, PostSettings::For(env, quality));
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
-    glClearColor(environment.clearColor.r, environment.clearColor.g, environment.clearColor.b, 1);
+    const Color& clear = fallbackEnvironment.clearColor;
+    glClearColor(clear.r, clear.g, clear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
   }
   if (ui) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/RenderEnvironment.h"
 
 namespace murkel {
 
@@ -24,16 +25,7 @@ struct RenderQuality {
   int maxLightsPerObject = 4;
   bool pixelFog = true;       // per pixel; otherwise per vertex
   bool specular = true;
-};
-
-// The look of the night: a faint ambient and a fog that swallows the far rooms.
-struct RenderEnvironment {
-  Color clearColor{0.01f, 0.012f, 0.018f, 1};
-  Color ambient{0.05f, 0.055f, 0.07f, 1};
-  Color fogColor{0.015f, 0.018f, 0.025f, 1};
-  float fogDensity = 0.11f;  // exponential squared, per metre
-  bool fog = true;
-  float exposure = 1.f;
+  bool filmEffects = true;    // the environment's vignette and film grain
 };
 
 struct RenderStats {
@@ -67,7 +59,8 @@ class GlesRenderer {
   void SetQualityLevel(int level);
   int qualityLevel() const { return qualityLevel_; }
 
-  RenderEnvironment environment;
+  // The look used when a frame has no world to take it from.
+  RenderEnvironment fallbackEnvironment;
 
   // Draws one frame into framebuffer `target` (0: the window) of `width` x `height` pixels:
   // the world's main camera, then the UI. Either may be null.

@@ -163,30 +163,6 @@ void main() {
 }
 )";
 
-// The 3D view stretched over the target, darkened towards the corners.
-const char* kPresentVertex = R"(#version 300 es
-out vec2 vUv;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vUv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kPresentFragment = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-uniform sampler2D uTex;
-uniform float uVignette;
-out vec4 fragColor;
-void main() {
-  vec3 c = texture(uTex, vUv).rgb;
-  vec2 d = vUv - 0.5;
-  c *= 1.0 - uVignette * smoothstep(0.2, 0.75, dot(d, d) * 2.0);
-  fragColor = vec4(c, 1.0);
-}
-)";
-
 }  // namespace
 
 GLuint CompileProgram(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error) {
@@ -257,16 +233,6 @@ bool UiProgram::Build(std::string& error) {
   screen = glGetUniformLocation(program, "uScreen");
   tex = glGetUniformLocation(program, "uTex");
   alphaOnly = glGetUniformLocation(program, "uAlphaOnly");
-  glUseProgram(program);
-  glUniform1i(tex, 0);
-  return true;
-}
-
-bool PresentProgram::Build(std::string& error) {
-  program = CompileProgram("present", kPresentVertex, kPresentFragment, error);
-  if (!program) return false;
-  tex = glGetUniformLocation(program, "uTex");
-  vignette = glGetUniformLocation(program, "uVignette");
   glUseProgram(program);
   glUniform1i(tex, 0);
   return true;

@@ -3,6 +3,7 @@
 #include "platform/core/Asset.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/render/EnvironmentZone.h"
 #include "platform/render/Light.h"
 #include "platform/render/LightmapSettings.h"
 #include "platform/render/Material.h"
@@ -27,6 +28,7 @@ void RegisterRenderComponents() {
   registry.Add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
   registry.Add<Light>("Light");
   registry.Add<LightmapSettings>("LightmapSettings");
+  registry.Add<EnvironmentZone>("EnvironmentZone");
   registry.Add<Animator>("Animator");
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/EnvironmentZone.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 
@@ -20,6 +21,8 @@ RenderWorld::RenderWorld(Engine& engine) : engine_(&engine) {
     if (c->isActiveAndEnabled() && !c->world_) Add(c);
   for (Light* l : scene.FindObjectsOfType<Light>())
     if (l->isActiveAndEnabled() && !l->world_) Add(l);
+  for (EnvironmentZone* z : scene.FindObjectsOfType<EnvironmentZone>())
+    if (z->isActiveAndEnabled() && !z->world_) Add(z);
   for (LightmapSettings* s : scene.FindObjectsOfType<LightmapSettings>())
     if (s->isActiveAndEnabled()) lightmaps_ = s->lightmaps();
 }
@@ -28,6 +31,7 @@ RenderWorld::~RenderWorld() {
   for (Renderer* r : renderers_) r->world_ = nullptr;
   for (Camera* c : cameras_) c->world_ = nullptr;
   for (Light* l : lights_) l->world_ = nullptr;
+  for (EnvironmentZone* z : zones_) z->world_ = nullptr;
   if (engine_->Get<RenderWorld>() == this) engine_->Provide<RenderWorld>(nullptr);
   engine_->RemoveSystem(this);
 }
@@ -82,7 +86,31 @@ void RenderWorld::Remove(Light* l) {
   l->world_ = nullptr;
 }
 
-void RenderWorld::OnRender(Engine&) { UpdateVisibility(); }
+void RenderWorld::Add(EnvironmentZone* z) {
+  z->world_ = this;
+  AddTo(zones_, z);
+}
+void RenderWorld::Remove(EnvironmentZone* z) {
+  RemoveFrom(zones_, z);
+  z->world_ = nullptr;
+}
+
+RenderEnvironment RenderWorld::EnvironmentAt(const Vec3& point) const {
+  const EnvironmentZone* z = EnvironmentZone::Pick(zones_, point);
+  return z ? z->look() : defaultEnvironment;
+}
+
+void RenderWorld::UpdateEnvironment(float deltaTime) {
+  Camera* camera = mainCamera();
+  if (!camera) return;
+  const Vec3 eye = camera->transform().position();
+  blend_.Update(EnvironmentAt(eye), eye, deltaTime);
+}
+
+void RenderWorld::OnRender(Engine& engine) {
+  UpdateVisibility();
+  UpdateEnvironment(engine.time.unscaledDeltaTime);
+}
 
 void RenderWorld::UpdateVisibility() {
   frusta_.clear();

@@ -10,10 +10,12 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/LightmapSettings.h"
+#include "platform/render/RenderEnvironment.h"
 
 namespace murkel {
 
 class Camera;
+class EnvironmentZone;
 class Light;
 class Renderer;
 
@@ -42,6 +44,18 @@ class RenderWorld : public EngineSystem {
   const std::vector<LightmapData>& lightmaps() const { return lightmaps_; }
   void SetLightmaps(std::vector<LightmapData> lightmaps) { lightmaps_ = std::move(lightmaps); }
 
+  // The look where no environment zone holds the camera, and the look the main camera sees now:
+  // the render step eases it towards the zone it is in (see EnvironmentZone).
+  RenderEnvironment defaultEnvironment;
+  const RenderEnvironment& environment() const { return blend_.current(); }
+  const std::vector<EnvironmentZone*>& environmentZones() const { return zones_; }
+  // The look the zones give at `point` (the default where none holds it).
+  RenderEnvironment EnvironmentAt(const Vec3& point) const;
+  // Eases the environment towards the main camera's zone by `deltaTime` seconds; the render step
+  // calls it with the real frame time.
+  void UpdateEnvironment(float deltaTime);
+  EnvironmentBlend& environmentBlend() { return blend_; }
+
   // The drawable size in pixels; cameras with no aspect of their own use its ratio.
   int screenWidth = 1920;
   int screenHeight = 1080;
@@ -53,12 +67,15 @@ class RenderWorld : public EngineSystem {
   friend class Camera;
   friend class Light;
   friend class LightmapSettings;
+  friend class EnvironmentZone;
   void Add(Renderer* r);
   void Remove(Renderer* r);
   void Add(Camera* c);
   void Remove(Camera* c);
   void Add(Light* l);
   void Remove(Light* l);
+  void Add(EnvironmentZone* z);
+  void Remove(EnvironmentZone* z);
   // Against the views kept by the last render step.
   bool SeenByCameras(const Renderer& r) const;
   void Watch(const Renderer* r);
@@ -68,6 +85,8 @@ class RenderWorld : public EngineSystem {
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
   std::vector<LightmapData> lightmaps_;
+  std::vector<EnvironmentZone*> zones_;
+  EnvironmentBlend blend_;
   std::vector<Frustum> frusta_;
   std::vector<uint32_t> masks_;
   uint64_t renderCount_ = 0;  // render steps so far; 0: nothing has been rendered yet

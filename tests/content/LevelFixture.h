@@ -72,7 +72,7 @@ class HouseSource : public FileSceneSource {
 };
 
 class HouseScene : public ::testing::Test {
- protected:
+ public:
   static void SetUpTestSuite() {
     RegisterPhysicsComponents();
     RegisterAudioComponents();
@@ -82,6 +82,8 @@ class HouseScene : public ::testing::Test {
     RegisterPlayerComponents();
     RegisterWorldComponents();
   }
+
+ protected:
   void SetUp() override {
     level_ = LoadLevel();
     ProjectSettings project;

@@ -9,6 +9,7 @@
 #include "app/desktop/GlWindow.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/EnvironmentZone.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Renderer.h"
@@ -169,6 +170,84 @@ TEST_F(RendererTest, QualityLevelsChangeTheViewResolutionAndLightBudget) {
   Image high = Render();
   EXPECT_EQ(session->renderer().qualityLevel(), 2);
   EXPECT_GT(DifferingShare(low, high, {0, kH / 3, kW, kH}, 3), 0.01f);
+}
+
+TEST_F(RendererTest, TheNightSkyShowsTheMoonWhereTheMoonlightComesFrom) {
+  RoomOptions room;
+  room.extraObjects = R"(, { "id": "moon", "position": [0, 50, 0], "rotation": [40, 0, 0], "components": [
+      { "type": "Light", "lightType": "Directional", "color": [0.55, 0.6, 0.8, 1], "intensity": 0.2 } ] },
+    { "id": "look", "position": [0, 0, 0], "components": [ { "type": "EnvironmentZone", "size": [100, 100, 100],
+      "vignette": 0, "grain": 0 } ] })";
+  Start(room);
+  session->world()->environmentBlend().easeSeconds = 0;
+  // Looking up over the back wall, towards the south where the moon shines from.
+  Object("camera").transform().SetEulerAngles({-35, 180, 0});
+  auto lumaAt = [&](const Image& img, const Vec3& direction) {
+    const Vec3 eye = Object("camera").transform().position();
+    auto [x, y] = Project(eye + direction * 400.f);
+    EXPECT_TRUE(x >= 2 && y >= 2 && x < kW - 2 && y < kH - 2) << x << ", " << y;
+    x = std::clamp(x, 0, kW - 1);
+    y = std::clamp(y, 0, kH - 1);
+    return img.Luma(x, y);
+  };
+  const Vec3 toMoon = -Object("moon").transform().forward();
+  const Vec3 beside = glm::normalize(toMoon + Vec3(0.25f, 0, 0));
+  Image sky = Render();
+  EXPECT_GT(lumaAt(sky, toMoon), 150.f) << "the moon's disc";
+  EXPECT_LT(lumaAt(sky, beside), 40.f) << "the night beside it";
+  // Turned to the west: the disc goes with the light.
+  Object("moon").transform().SetEulerAngles({40, 90, 0});
+  sky = Render();
+  EXPECT_LT(lumaAt(sky, toMoon), 40.f);
+  // A place under a roof shows no sky at all.
+  Object("moon").transform().SetEulerAngles({40, 0, 0});
+  Object("look").GetComponent<EnvironmentZone>()->sky = false;
+  sky = Render();
+  EXPECT_LT(lumaAt(sky, toMoon), 10.f);
+}
+
+TEST_F(RendererTest, VignetteAndGrainOnlyOnTheLevelsThatHaveThemAndTheTintOnEvery) {
+  RoomOptions room;
+  room.extraObjects = R"(, { "id": "look", "position": [0, 0, 0], "components": [
+      { "type": "EnvironmentZone", "size": [100, 100, 100] } ] })";
+  Start(room);
+  auto* zone = Object("look").GetComponent<EnvironmentZone>();
+  ASSERT_NE(zone, nullptr);
+  session->world()->environmentBlend().easeSeconds = 0;  // each frame shows the zone's look as set
+  auto shoot = [&](int quality, float vignette, float grain, Color tint) {
+    zone->vignette = vignette;
+    zone->grain = grain;
+    zone->tint = tint;
+    session->engine().qualityLevel = quality;
+    return Render();
+  };
+  const Color white{1, 1, 1, 1};
+  const PixelRect corner{0, 0, kW / 8, kH / 6}, whole{0, 0, kW, kH};
+  const auto& levels = GlesRenderer::QualityLevels();
+  ASSERT_FALSE(levels.front().filmEffects) << "the lowest level spares the phone the film effects";
+  ASSERT_TRUE(levels.back().filmEffects);
+  for (int q = 0; q < static_cast<int>(levels.size()); ++q) {
+    const Image plain = shoot(q, 0, 0, white);
+    const Image film = shoot(q, 1, 0.3f, white);
+    if (levels[static_cast<size_t>(q)].filmEffects) {
+      EXPECT_LT(MeanLuma(film, corner), MeanLuma(plain, corner) * 0.8f) << levels[static_cast<size_t>(q)].name;
+      EXPECT_GT(DifferingShare(plain, film, {kW / 3, kH / 3, 2 * kW / 3, 2 * kH / 3}, 2), 0.02f)
+          << levels[static_cast<size_t>(q)].name << ": no grain in the middle";
+    } else {
+      EXPECT_EQ(DifferingShare(plain, film, whole, 0), 0.f) << levels[static_cast<size_t>(q)].name;
+    }
+    // The grade's tint on every level: green and blue taken out leave a red view (below the
+    // label, which the grade leaves alone).
+    const Image red = shoot(q, 0, 0, {1, 0, 0, 1});
+    float green = 0, redSum = 0;
+    for (int y = kH / 2; y < kH; y += 4)
+      for (int x = 0; x < kW; x += 4) {
+        green += red.At(x, y)[1];
+        redSum += red.At(x, y)[0];
+      }
+    EXPECT_EQ(green, 0.f) << levels[static_cast<size_t>(q)].name;
+    EXPECT_GT(redSum, 0.f) << levels[static_cast<size_t>(q)].name;
+  }
 }
 
 }  // namespace

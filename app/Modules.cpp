@@ -1,6 +1,7 @@
 #include "app/Modules.h"
 
 #include "ads/AdsModule.h"
+#include "captions/CaptionsModule.h"
 #include "chores/ChoresModule.h"
 #include "core/CoreModule.h"
 #include "effects/EffectsModule.h"
@@ -38,6 +39,7 @@ void RegisterAllComponents() {
   RegisterChoresComponents();
   RegisterEffectsComponents();
   RegisterVisitorComponents();
+  RegisterCaptionComponents();
 }
 
 }  // namespace murkel

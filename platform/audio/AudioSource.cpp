@@ -98,7 +98,7 @@ void AudioSource::StartOneShot(const std::shared_ptr<AudioClip>& oneShot, float 
   const VoiceId voice = sys->backend().Play(oneShot, params, 0);
   if (!voice) return;
   if (paused_) sys->backend().SetPaused(voice, true);
-  oneShots_.push_back({voice, volumeScale});
+  oneShots_.push_back({voice, volumeScale, oneShot});
 }
 
 void AudioSource::Stop() {

@@ -60,6 +60,7 @@ class AudioSource : public Component {
   struct OneShot {
     VoiceId voice = 0;
     float volumeScale = 1;
+    std::shared_ptr<const AudioClip> clip;
   };
   AudioSystem* System();
   void StartOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale);

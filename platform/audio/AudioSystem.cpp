@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -25,6 +26,9 @@ float DistanceGain(AudioSource::RolloffMode mode, float distance, float minDista
   }
   return lo / std::min(distance, hi);
 }
+
+// Sounds played at a point fall off as a source with the default distances would.
+constexpr float kPointMinDistance = 1, kPointMaxDistance = 500;
 
 }  // namespace
 
@@ -115,10 +119,19 @@ AudioSystem::ListenerPose AudioSystem::Listener() {
   return {listener->transform().position(), listener->transform().rotation()};
 }
 
+float AudioSystem::SourceLevel(const AudioSource& s, const ListenerPose& listener, float volumeScale) const {
+  if (s.mute) return 0.f;
+  const float level = std::max(0.f, s.volume) * std::max(0.f, volumeScale);
+  const float blend = math::Clamp01(s.spatialBlend);
+  if (blend <= 0.f) return level;
+  const float distance = glm::length(s.transform().position() - listener.position);
+  return level * math::Lerp(1.f, DistanceGain(s.rolloffMode, distance, s.minDistance, s.maxDistance), blend);
+}
+
 VoiceParams AudioSystem::ParamsFor(const AudioSource& s, const ListenerPose& listener, float volumeScale,
                                    bool oneShot) const {
   VoiceParams p;
-  p.gain = s.mute ? 0.f : std::max(0.f, s.volume) * std::max(0.f, volumeScale) * masterVolume_;
+  p.gain = SourceLevel(s, listener, volumeScale) * masterVolume_;
   if (oneShot || !s.loop) p.gain *= effectsVolume_;
   p.pitch = s.pitch;
   p.loop = s.loop;
@@ -126,7 +139,6 @@ VoiceParams AudioSystem::ParamsFor(const AudioSource& s, const ListenerPose& lis
   if (blend <= 0.f) return p;
   const Vec3 rel = glm::inverse(listener.rotation) * (s.transform().position() - listener.position);
   const float distance = glm::length(rel);
-  p.gain *= math::Lerp(1.f, DistanceGain(s.rolloffMode, distance, s.minDistance, s.maxDistance), blend);
   if (distance > 1e-4f) {
     // Part-2D sounds pan only part of the way from straight ahead to where they are.
     const Vec3 dir = rel / distance;
@@ -143,7 +155,7 @@ VoiceParams AudioSystem::PointParams(const Vec3& position, float volume, const L
   p.gain = std::max(0.f, volume) * masterVolume_ * effectsVolume_;
   const Vec3 rel = glm::inverse(listener.rotation) * (position - listener.position);
   const float distance = glm::length(rel);
-  p.gain *= DistanceGain(AudioSource::RolloffMode::Logarithmic, distance, 1.f, 500.f);
+  p.gain *= DistanceGain(AudioSource::RolloffMode::Logarithmic, distance, kPointMinDistance, kPointMaxDistance);
   if (distance > 1e-4f) {
     p.positional = true;
     p.direction = rel / distance;
@@ -154,7 +166,7 @@ VoiceParams AudioSystem::PointParams(const Vec3& position, float volume, const L
 void AudioSystem::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const Vec3& position, float volume) {
   if (!clip) return;
   const VoiceId voice = backend_->Play(clip, PointParams(position, volume, Listener()), 0);
-  if (voice) pointSounds_.push_back({voice, position, volume});
+  if (voice) pointSounds_.push_back({voice, clip, position, volume});
 }
 
 void AudioSystem::SyncSource(AudioSource& s, const ListenerPose& listener) {
@@ -235,6 +247,59 @@ int AudioSystem::activeVoices() const {
   for (const PointSound& p : pointSounds_)
     if (backend_->State(p.voice) == VoiceState::Playing) ++n;
   return n;
+}
+
+void AudioSystem::PlayingSounds(std::vector<PlayingSound>& out) {
+  out.clear();
+  bool listenerRead = false;
+  ListenerPose listener;
+  auto heardFrom = [&]() -> const ListenerPose& {
+    if (!listenerRead) listener = Listener();
+    listenerRead = true;
+    return listener;
+  };
+  // Seconds to the end of the clip at the voice's pitch (clamped as the backends clamp it).
+  auto timeLeft = [this](VoiceId voice, const AudioClip& clip, float pitch, bool loop) {
+    if (loop) return std::numeric_limits<double>::infinity();
+    const double left = std::max(0.0, static_cast<double>(clip.length()) - backend_->Position(voice));
+    return left / std::clamp(static_cast<double>(pitch), 0.01, 10.0);
+  };
+  for (const AudioSource* s : sources_) {
+    if (!s->main_ && s->oneShots_.empty()) continue;
+    const bool spatial = s->spatialBlend > 0;
+    auto add = [&](VoiceId voice, const AudioClip& clip, float volumeScale, bool loop) {
+      if (backend_->State(voice) != VoiceState::Playing) return;
+      PlayingSound p;
+      p.voice = voice;
+      p.clip = &clip;
+      p.source = &s->gameObject();
+      if (spatial) p.position = s->transform().position();
+      p.volume = SourceLevel(*s, spatial ? heardFrom() : ListenerPose{}, volumeScale);
+      p.timeLeft = timeLeft(voice, clip, s->pitch, loop);
+      out.push_back(p);
+    };
+    if (s->main_ && s->mainClip_) add(s->main_, *s->mainClip_, 1.f, s->loop);
+    for (const auto& one : s->oneShots_)
+      if (one.clip) add(one.voice, *one.clip, one.volumeScale, false);
+  }
+  for (const PointSound& point : pointSounds_) {
+    if (!point.clip || backend_->State(point.voice) != VoiceState::Playing) continue;
+    PlayingSound p;
+    p.voice = point.voice;
+    p.clip = point.clip.get();
+    p.position = point.position;
+    p.volume = std::max(0.f, point.volume) *
+               DistanceGain(AudioSource::RolloffMode::Logarithmic,
+                            glm::length(point.position - heardFrom().position), kPointMinDistance, kPointMaxDistance);
+    p.timeLeft = timeLeft(point.voice, *point.clip, 1.f, false);
+    out.push_back(p);
+  }
+}
+
+std::vector<PlayingSound> AudioSystem::PlayingSounds() {
+  std::vector<PlayingSound> out;
+  PlayingSounds(out);
+  return out;
 }
 
 // Playback follows real time, so a paused game (time scale 0) still hears its menu.

@@ -4,6 +4,7 @@
 // the same play state when there is no device. Attached to an engine it is both a system (it
 // advances and positions the sounds every frame) and the service `engine.Get<AudioSystem>()`.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,19 @@ namespace murkel {
 
 class AudioListener;
 class AudioSource;
+class GameObject;
+
+// A sound that is heard now: what PlayingSounds reports, the same on every backend.
+struct PlayingSound {
+  VoiceId voice = 0;                  // stays the same while this sound plays
+  const AudioClip* clip = nullptr;    // valid while the sound plays
+  const GameObject* source = nullptr; // the object whose AudioSource plays it; null for a point sound
+  std::optional<Vec3> position;       // where it is in the world; none for a 2D sound
+  // How loud it is at the listener before the master and effects volume: the source's volume
+  // (times the one-shot's scale) and the fall-off with distance; 0 when muted.
+  float volume = 1;
+  double timeLeft = 0;  // real seconds until it ends; infinity while it loops
+};
 
 class AudioSystem : public EngineSystem {
  public:
@@ -70,6 +84,17 @@ class AudioSystem : public EngineSystem {
 
   // Number of voices sounding now (clips, one-shots and point sounds).
   int activeVoices() const;
+  // Every sound playing now (paused ones are not heard, so not listed), into `out`, which is
+  // cleared first so that a caller can keep one list from frame to frame.
+  void PlayingSounds(std::vector<PlayingSound>& out);
+  std::vector<PlayingSound> PlayingSounds();
+
+  // Where 3D sounds are heard from: the enabled AudioListener's pose (the origin without one).
+  struct ListenerPose {
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+  };
+  ListenerPose listenerPose() { return Listener(); }
 
   void OnSampleInput(Engine& engine) override;
   void OnRender(Engine& engine) override;
@@ -79,18 +104,16 @@ class AudioSystem : public EngineSystem {
   friend class AudioListener;
   struct PointSound {
     VoiceId voice = 0;
+    std::shared_ptr<const AudioClip> clip;
     Vec3 position{0};
     float volume = 1;
-  };
-  struct ListenerPose {
-    Vec3 position{0};
-    Quat rotation{1, 0, 0, 0};
   };
   void Register(AudioSource* source);
   void Unregister(AudioSource* source);
   void ListenerEnabled(AudioListener* listener);
   void ListenerDisabled(AudioListener* listener);
   ListenerPose Listener();
+  float SourceLevel(const AudioSource& source, const ListenerPose& listener, float volumeScale) const;
   VoiceParams ParamsFor(const AudioSource& source, const ListenerPose& listener, float volumeScale,
                         bool oneShot = false) const;
   VoiceParams PointParams(const Vec3& position, float volume, const ListenerPose& listener) const;

@@ -80,7 +80,7 @@ void ScanJson(const nlohmann::json& j, const std::string& where, std::vector<Use
 std::vector<Use> FindTermUses(const fs::path& root, std::vector<std::string>& problems) {
   std::vector<Use> uses;
   const std::vector<std::string> codeDirs = {"app",   "core",    "enemy",       "player", "chores", "world",
-                                             "visitors", "progression", "ads",   "effects", "platform", "tools"};
+                                             "visitors", "progression", "ads",   "effects", "captions", "platform", "tools"};
   for (const std::string& d : codeDirs) {
     if (!fs::is_directory(root / d)) continue;
     for (auto& e : fs::recursive_directory_iterator(root / d)) {

@@ -1,0 +1,25 @@
+# Plays a night in the game, headless, on a save prepared with PREFS ("KEY=VALUE|..."), and reads
+# the log: the lines of EXPECT ("|"-separated) must stand in that order, no line of FORBID at all.
+#   cmake -DMURKEL=<game> -DWORK=<dir> -DSECONDS=<s> -DPREFS=<...> [-DSCRIPT=<script>]
+#         -DEXPECT=<...> [-DFORBID=<...>] -P RunCaptionScript.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/../support/ScriptedRun.cmake)
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+string(REPLACE "|" ";" prefs "${PREFS}")
+foreach(pair IN LISTS prefs)
+  string(REPLACE "=" ";" kv "${pair}")
+  execute_process(COMMAND "${MURKEL}" prefs set ${kv} --data-dir "${WORK}/data" RESULT_VARIABLE rc OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "could not prepare the save (${pair}): ${rc}")
+  endif()
+endforeach()
+set(script_args)
+if(DEFINED SCRIPT)
+  set(script_args --script "${SCRIPT}")
+endif()
+murkel_play(--scene MurkelGameplay ${script_args} --seconds ${SECONDS})
+murkel_expect_in_order("${EXPECT}" "")
+if(DEFINED FORBID)
+  murkel_forbid("${FORBID}")
+endif()
+message(STATUS "every expected line is in ${log}")

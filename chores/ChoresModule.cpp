@@ -1,15 +1,22 @@
 #include "chores/ChoresModule.h"
 
+#include "chores/AutoExplode.h"
 #include "chores/BathObject.h"
 #include "chores/BathtubSystem.h"
+#include "chores/BroadcastPicture.h"
 #include "chores/CatScript.h"
 #include "chores/CleanPoolTask.h"
 #include "chores/ClockManager.h"
 #include "chores/FillTaskManager.h"
+#include "chores/MicrowaveEffect.h"
+#include "chores/MicrowaveSystem.h"
 #include "chores/GuitarTaskManager.h"
 #include "chores/MirrorObject.h"
 #include "chores/MirrorTaskManager.h"
 #include "chores/Piano.h"
+#include "chores/PlacingMicro.h"
+#include "chores/PopCornObject.h"
+#include "chores/Popcornmanager.h"
 #include "chores/RadioManager.h"
 #include "chores/TaskHintPopup.h"
 #include "chores/TaskManager.h"
@@ -47,6 +54,13 @@ void RegisterChoresComponents() {
   r.Add<GuitarTaskManager>("GuitarTaskManager");
   r.Add<Piano>("Piano");
   r.Add<TVTurnOn>("TVTurnOn");
+  r.Add<BroadcastPicture>("BroadcastPicture");
+  r.Add<MicrowaveSystem>("MicrowaveSystem");
+  r.Add<PlacingMicro>("PlacingMicro");
+  r.Add<MicrowaveEffect>("MicrowaveEffect");
+  r.Add<Popcornmanager>("Popcornmanager");
+  r.Add<PopCornObject>("PopCornObject");
+  r.Add<AutoExplode>("AutoExplode");
 }
 
 }  // namespace murkel

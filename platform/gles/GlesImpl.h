@@ -21,6 +21,8 @@ class Renderer;
 class Graphic;
 class Dropdown;
 class Text;
+class Camera;
+struct Frustum;
 
 GLuint CompileProgram(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error);
 
@@ -70,6 +72,13 @@ struct SkyProgram {
   bool Build(std::string& error);
 };
 
+struct ParticleProgram {
+  GLuint program = 0;
+  GLint viewProj = -1, right = -1, up = -1, cameraPos = -1, fogDensity = -1, fogColor = -1, exposure = -1,
+        additive = -1;
+  bool Build(std::string& error);
+};
+
 struct UiVertex {
   float x, y, u, v;
   uint8_t r, g, b, a;
@@ -78,6 +87,10 @@ struct UiVertex {
 struct GlesRenderer::Impl {
   SceneProgram scene;
   UiProgram ui;
+  ParticleProgram particles;
+  // One instance per particle: position and size, colour.
+  GLuint particleVao = 0, particleVbo = 0;
+  std::vector<float> particleData;
   PostProgram post;
   SkyProgram sky;
   GLuint whiteTexture = 0;
@@ -125,6 +138,9 @@ struct GlesRenderer::Impl {
 
   void DrawScene(RenderWorld& world, const RenderQuality& quality, const RenderEnvironment& env, int w, int h,
                  RenderStats& stats);
+  // Every particle system the camera sees, one instanced draw each.
+  void DrawParticles(RenderWorld& world, const Camera& camera, const Frustum& frustum, const RenderEnvironment& env,
+                     RenderStats& stats);
   // The sky where nothing was drawn; false when the environment hides it.
   bool DrawSky(const RenderWorld& world, const Camera& camera, const RenderEnvironment& env, RenderStats& stats);
   void Present(GLuint target, int w, int h, const PostSettings& settings);

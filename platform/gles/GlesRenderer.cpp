@@ -410,6 +410,7 @@ void GlesRenderer::Impl::DrawScene(RenderWorld& world, const RenderQuality& qual
   }
   glBindVertexArray(0);
   if (!skyDrawn) drawSky();
+  DrawParticles(world, *camera, frustum, env, stats);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -480,7 +481,9 @@ bool GlesRenderer::Init(const std::string& fontDirectory, std::string& error) {
     return false;
   }
   Impl& d = *impl_;
-  if (!d.scene.Build(error) || !d.ui.Build(error) || !d.post.Build(error) || !d.sky.Build(error)) return false;
+  if (!d.scene.Build(error) || !d.ui.Build(error) || !d.post.Build(error) || !d.sky.Build(error) ||
+      !d.particles.Build(error))
+    return false;
 
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &d.whiteTexture);

@@ -32,7 +32,11 @@ struct RenderStats {
   int renderersConsidered = 0;
   int renderersDrawn = 0;
   int renderersCulled = 0;
-  int drawCalls = 0;
+  int drawCalls = 0;  // particle systems included, one each
+  int particleSystemsConsidered = 0;
+  int particleSystemsDrawn = 0;
+  int particleSystemsCulled = 0;
+  int64_t particlesDrawn = 0;
   int64_t triangles = 0;
   int uiGraphics = 0;
   int uiBatches = 0;

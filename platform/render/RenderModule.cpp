@@ -8,6 +8,7 @@
 #include "platform/render/LightmapSettings.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/scene_io/ComponentRegistry.h"
@@ -30,6 +31,7 @@ void RegisterRenderComponents() {
   registry.Add<LightmapSettings>("LightmapSettings");
   registry.Add<EnvironmentZone>("EnvironmentZone");
   registry.Add<Animator>("Animator");
+  registry.Add<ParticleSystem>("ParticleSystem");
 }
 
 }  // namespace murkel

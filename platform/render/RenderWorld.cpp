@@ -6,6 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/EnvironmentZone.h"
 #include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 
 namespace murkel {
@@ -21,6 +22,8 @@ RenderWorld::RenderWorld(Engine& engine) : engine_(&engine) {
     if (c->isActiveAndEnabled() && !c->world_) Add(c);
   for (Light* l : scene.FindObjectsOfType<Light>())
     if (l->isActiveAndEnabled() && !l->world_) Add(l);
+  for (ParticleSystem* p : scene.FindObjectsOfType<ParticleSystem>())
+    if (p->isActiveAndEnabled() && !p->world_) Add(p);
   for (EnvironmentZone* z : scene.FindObjectsOfType<EnvironmentZone>())
     if (z->isActiveAndEnabled() && !z->world_) Add(z);
   for (LightmapSettings* s : scene.FindObjectsOfType<LightmapSettings>())
@@ -31,6 +34,7 @@ RenderWorld::~RenderWorld() {
   for (Renderer* r : renderers_) r->world_ = nullptr;
   for (Camera* c : cameras_) c->world_ = nullptr;
   for (Light* l : lights_) l->world_ = nullptr;
+  for (ParticleSystem* p : particleSystems_) p->world_ = nullptr;
   for (EnvironmentZone* z : zones_) z->world_ = nullptr;
   if (engine_->Get<RenderWorld>() == this) engine_->Provide<RenderWorld>(nullptr);
   engine_->RemoveSystem(this);
@@ -84,6 +88,15 @@ void RenderWorld::Add(Light* l) {
 void RenderWorld::Remove(Light* l) {
   RemoveFrom(lights_, l);
   l->world_ = nullptr;
+}
+
+void RenderWorld::Add(ParticleSystem* p) {
+  p->world_ = this;
+  AddTo(particleSystems_, p);
+}
+void RenderWorld::Remove(ParticleSystem* p) {
+  RemoveFrom(particleSystems_, p);
+  p->world_ = nullptr;
 }
 
 void RenderWorld::Add(EnvironmentZone* z) {

@@ -17,6 +17,7 @@ namespace murkel {
 class Camera;
 class EnvironmentZone;
 class Light;
+class ParticleSystem;
 class Renderer;
 
 class RenderWorld : public EngineSystem {
@@ -38,6 +39,8 @@ class RenderWorld : public EngineSystem {
   const std::vector<Renderer*>& renderers() const { return renderers_; }
   const std::vector<Camera*>& cameras() const { return cameras_; }
   const std::vector<Light*>& lights() const { return lights_; }
+  // The enabled particle systems on active objects.
+  const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_; }
   Camera* mainCamera() const;
 
   // The scene's lightmaps, from its LightmapSettings (or set directly by tools and tests).
@@ -67,6 +70,7 @@ class RenderWorld : public EngineSystem {
   friend class Camera;
   friend class Light;
   friend class LightmapSettings;
+  friend class ParticleSystem;
   friend class EnvironmentZone;
   void Add(Renderer* r);
   void Remove(Renderer* r);
@@ -74,6 +78,8 @@ class RenderWorld : public EngineSystem {
   void Remove(Camera* c);
   void Add(Light* l);
   void Remove(Light* l);
+  void Add(ParticleSystem* p);
+  void Remove(ParticleSystem* p);
   void Add(EnvironmentZone* z);
   void Remove(EnvironmentZone* z);
   // Against the views kept by the last render step.
@@ -84,6 +90,7 @@ class RenderWorld : public EngineSystem {
   std::vector<Renderer*> renderers_;
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
+  std::vector<ParticleSystem*> particleSystems_;
   std::vector<LightmapData> lightmaps_;
   std::vector<EnvironmentZone*> zones_;
   EnvironmentBlend blend_;

@@ -250,5 +250,33 @@ TEST_F(RendererTest, VignetteAndGrainOnlyOnTheLevelsThatHaveThemAndTheTintOnEver
   }
 }
 
+TEST_F(RendererTest, EachVisibleParticleSystemIsOneDrawAndCulledOnesAreNone) {
+  // Two glowing emitters in front of the camera and one behind it.
+  auto emitter = [](const char* id, const char* pos) {
+    return std::string(R"(, { "id": ")") + id + R"(", "position": )" + pos + R"(, "components": [
+      { "type": "ParticleSystem", "rateOverTime": 0, "burstTimes": [0], "burstCounts": [40], "looping": false,
+        "duration": 5, "startLifetime": [4, 4], "startSpeed": [0.2, 0.4], "coneAngle": 180,
+        "startSize": [0.25, 0.25], "startColor": [1, 0.8, 0.2, 1], "endColor": [1, 0.8, 0.2, 1], "randomSeed": 3 } ] })";
+  };
+  RoomOptions room;
+  room.extraObjects = emitter("sparksA", "[-0.8, 1.4, 0]") + emitter("sparksB", "[0.8, 1.4, 0]") +
+                      emitter("behind", "[0, 1.6, -8]");
+  Start(room);
+  Render();
+  const RenderStats withParticles = session->renderer().stats();
+  EXPECT_EQ(withParticles.particleSystemsDrawn, 2);
+  EXPECT_EQ(withParticles.particleSystemsCulled, 1) << "the emitter behind the camera is culled by its bounds";
+  EXPECT_EQ(withParticles.particlesDrawn, 80);
+  const Image lit = Render();
+
+  for (const char* id : {"sparksA", "sparksB", "behind"}) Object(id).SetActive(false);
+  const Image dark = Render();
+  const RenderStats without = session->renderer().stats();
+  EXPECT_EQ(withParticles.drawCalls - without.drawCalls, 2) << "one draw call per visible system";
+  auto [x, y] = Project(Vec3(-0.8f, 1.4f, 0));
+  const PixelRect around{x - 6, y - 6, x + 6, y + 6};
+  EXPECT_GT(MeanLuma(lit, around), MeanLuma(dark, around) + 20) << "the additive sparks brighten the wall behind";
+}
+
 }  // namespace
 }  // namespace murkel::testing

@@ -516,6 +516,20 @@ std::vector<Sound> MakeAllSounds() {
     return out;
   });
   add("explosion.wav", "Explosion: a blast that darkens into rumble.", Explosion);
+  add("microwave_sparks.wav", "Metal sparking in the microwave: snapping arcs over a buzz (loops, 2 s).", [](Rng& rng) {
+    const float len = 2.f;
+    Buffer out = Hum(rng, len, 100, 300, 2500);
+    Gain(out, 0.25f);
+    for (int i = 0; i < 46; ++i) {
+      Buffer snap = Burst(rng, rng.Range(0.01f, 0.05f), 1500, 9000, 0.0005f, rng.Range(0.004f, 0.015f));
+      Drive(snap, 3.f);
+      Mix(out, snap, rng.Range(0.f, len - 0.06f), rng.Range(0.4f, 1.f));
+    }
+    out.resize(Frames(len));
+    MakeLoop(out, 0.05f);
+    Normalize(out, 0.7f);
+    return out;
+  }, true);
 
   for (int v = 1; v <= 3; ++v)
     add("enemy_growl_" + std::to_string(v) + ".wav", "The enemy's growl, variation " + std::to_string(v) + ".",

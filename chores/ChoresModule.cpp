@@ -7,12 +7,16 @@
 #include "chores/CatScript.h"
 #include "chores/CleanPoolTask.h"
 #include "chores/ClockManager.h"
+#include "chores/ComputerManager.h"
+#include "chores/ComputerTurnOnSequence.h"
 #include "chores/FillTaskManager.h"
 #include "chores/MicrowaveEffect.h"
 #include "chores/MicrowaveSystem.h"
 #include "chores/GuitarTaskManager.h"
+#include "chores/KeypadSystem.h"
 #include "chores/MirrorObject.h"
 #include "chores/MirrorTaskManager.h"
+#include "chores/OpenSafe.h"
 #include "chores/Piano.h"
 #include "chores/PlacingMicro.h"
 #include "chores/PopCornObject.h"
@@ -61,6 +65,10 @@ void RegisterChoresComponents() {
   r.Add<Popcornmanager>("Popcornmanager");
   r.Add<PopCornObject>("PopCornObject");
   r.Add<AutoExplode>("AutoExplode");
+  r.Add<OpenSafe>("OpenSafe");
+  r.Add<KeypadSystem>("KeypadSystem");
+  r.Add<ComputerManager>("ComputerManager");
+  r.Add<ComputerTurnOnSequence>("ComputerTurnOnSequence");
 }
 
 }  // namespace murkel

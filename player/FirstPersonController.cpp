@@ -21,7 +21,9 @@ namespace {
   {"None",  "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt",   "Space",     "Return",       \
    "Escape", "Tab",      "Backspace",  "UpArrow",     "DownArrow",    "LeftArrow", "RightArrow", "A",           \
    "D",     "E",         "F",          "Q",           "R",            "S",         "U",          "W",           \
-   "Y",     "Mouse0",    "Mouse1",     "Mouse2"}
+   "Y",     "Mouse0",    "Mouse1",     "Mouse2",      "Alpha0",       "Alpha1",    "Alpha2",     "Alpha3",      \
+   "Alpha4", "Alpha5",   "Alpha6",     "Alpha7",      "Alpha8",       "Alpha9",    "DPadUp",     "DPadDown",    \
+   "DPadLeft", "DPadRight"}
 
 // A pitch in degrees (0 to 360) as a signed angle in (-180, 180].
 float SignedAngle(float degrees) {

@@ -41,8 +41,16 @@ KeyCode FromScancode(SDL_Scancode s) {
     case SDL_SCANCODE_U: return KeyCode::U;
     case SDL_SCANCODE_W: return KeyCode::W;
     case SDL_SCANCODE_Y: return KeyCode::Y;
-    default: return KeyCode::None;
+    case SDL_SCANCODE_0:
+    case SDL_SCANCODE_KP_0: return KeyCode::Alpha0;
+    default: break;
   }
+  // The digit row and the number pad both type digits (SDL lists 1 to 9 in order, then 0).
+  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (s - SDL_SCANCODE_1));
+  if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (s - SDL_SCANCODE_KP_1));
+  return KeyCode::None;
 }
 
 // Keys that press the on-screen buttons a phone player taps: the component that holds the
@@ -314,13 +322,16 @@ bool DesktopInput::HandleEvent(const SDL_Event& e) {
         case SDL_CONTROLLER_BUTTON_X: asKey = SDL_SCANCODE_E; break;       // use
         case SDL_CONTROLLER_BUTTON_Y: asKey = SDL_SCANCODE_Q; break;       // drop
         case SDL_CONTROLLER_BUTTON_START: asKey = SDL_SCANCODE_ESCAPE; break;  // pause
-        case SDL_CONTROLLER_BUTTON_BACK:
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: asKey = SDL_SCANCODE_TAB; break;  // the next row of the task panel
+        case SDL_CONTROLLER_BUTTON_BACK: asKey = SDL_SCANCODE_TAB; break;  // the next row of the task panel
+        // The d-pad is its own keys (the keypad's selection frame); down also steps the task panel.
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key = KeyCode::DPadDown; asKey = SDL_SCANCODE_TAB; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: key = KeyCode::DPadUp; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key = KeyCode::DPadLeft; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = KeyCode::DPadRight; break;
         default: break;
       }
-      if (asKey != SDL_SCANCODE_UNKNOWN) {
-        Key(asKey, down);
-      } else if (key != KeyCode::None) {
+      if (asKey != SDL_SCANCODE_UNKNOWN) Key(asKey, down);
+      if (key != KeyCode::None) {
         size_t i = static_cast<size_t>(key);
         if (down && !padHeld_.test(i)) sinceSample_.set(i);
         padHeld_.set(i, down);

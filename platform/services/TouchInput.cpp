@@ -14,7 +14,9 @@ constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
     "None",      "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt",    "Space",
     "Return",    "Escape",    "Tab",        "Backspace",   "UpArrow",      "DownArrow",  "LeftArrow",
     "RightArrow", "A",        "D",          "E",           "F",            "Q",          "R",
-    "S",         "U",         "W",          "Y",           "Mouse0",       "Mouse1",     "Mouse2"};
+    "S",         "U",         "W",          "Y",           "Mouse0",       "Mouse1",     "Mouse2",
+    "Alpha0",    "Alpha1",    "Alpha2",     "Alpha3",      "Alpha4",       "Alpha5",     "Alpha6",
+    "Alpha7",    "Alpha8",    "Alpha9",     "DPadUp",      "DPadDown",     "DPadLeft",   "DPadRight"};
 
 bool Held(const std::bitset<kKeyCount>& keys, KeyCode k) { return keys.test(static_cast<size_t>(k)); }
 }  // namespace

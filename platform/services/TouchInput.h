@@ -32,6 +32,8 @@ enum class KeyCode : uint8_t {
   UpArrow, DownArrow, LeftArrow, RightArrow,
   A, D, E, F, Q, R, S, U, W, Y,
   Mouse0, Mouse1, Mouse2,  // primary, secondary, middle button
+  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,  // the digit row
+  DPadUp, DPadDown, DPadLeft, DPadRight,  // the gamepad's d-pad
   Count
 };
 constexpr size_t kKeyCount = static_cast<size_t>(KeyCode::Count);

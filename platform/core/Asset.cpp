@@ -1,6 +1,7 @@
 #include "platform/core/Asset.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace murkel {
 
@@ -16,6 +17,17 @@ std::string& Root() {
   }();
   return root;
 }
+std::string& Generated() {
+  static std::string root = [] {
+    if (const char* env = std::getenv("MURKEL_GENERATED")) return std::string(env);
+#ifdef MURKEL_GENERATED_DIR
+    return std::string(MURKEL_GENERATED_DIR);
+#else
+    return std::string();
+#endif
+  }();
+  return root;
+}
 std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Cache() {
   static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
   return cache;
@@ -24,10 +36,20 @@ std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Cache(
 
 std::string ContentPath(const std::string& relative) {
   if (!relative.empty() && relative[0] == '/') return relative;
-  return Root() + "/" + relative;
+  std::string inContent = Root() + "/" + relative;
+  if (!Generated().empty()) {
+    std::error_code ec;
+    if (!std::filesystem::exists(inContent, ec)) {
+      std::string made = Generated() + "/" + relative;
+      if (std::filesystem::exists(made, ec)) return made;
+    }
+  }
+  return inContent;
 }
 void SetContentRoot(const std::string& root) { Root() = root; }
 const std::string& ContentRoot() { return Root(); }
+void SetGeneratedRoot(const std::string& root) { Generated() = root; }
+const std::string& GeneratedRoot() { return Generated(); }
 
 std::shared_ptr<void> AssetCache::Find(std::type_index type, const std::string& path) {
   auto it = Cache().find({type, path});

@@ -11,9 +11,14 @@
 namespace murkel {
 
 // Absolute path of a file under the content folder (settable for tests and installed builds).
+// Content the build makes (the figures' meshes) lives under the generated-content root, a folder
+// of the build tree laid out like content/: a path that names no file under the content folder
+// but one under the generated root resolves there.
 std::string ContentPath(const std::string& relative);
 void SetContentRoot(const std::string& root);
 const std::string& ContentRoot();
+void SetGeneratedRoot(const std::string& root);
+const std::string& GeneratedRoot();
 
 class AssetBase {
  public:

@@ -34,14 +34,16 @@ void GpuMesh::Release() {
 void UploadMesh(GpuMesh& gpu, const Mesh& mesh, const std::vector<Vec3>* deformed, bool dynamic) {
   const size_t n = mesh.vertices.size();
   std::vector<float> data;
-  data.reserve(n * 10);
+  data.reserve(n * 14);
   const std::vector<Vec2>& lm = mesh.lightmapUVs();
   for (size_t i = 0; i < n; ++i) {
     const Vec3& p = deformed && deformed->size() == n ? (*deformed)[i] : mesh.vertices[i];
     Vec3 nrm = i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0);
     Vec2 uv = i < mesh.uv0.size() ? mesh.uv0[i] : Vec2(0);
     Vec2 uv1 = i < lm.size() ? lm[i] : Vec2(0);
-    data.insert(data.end(), {p.x, p.y, p.z, nrm.x, nrm.y, nrm.z, uv.x, uv.y, uv1.x, uv1.y});
+    // Meshes without vertex colours are white and do not glow.
+    Vec4 col = i < mesh.colors.size() ? mesh.colors[i] : Vec4(1, 1, 1, 0);
+    data.insert(data.end(), {p.x, p.y, p.z, nrm.x, nrm.y, nrm.z, uv.x, uv.y, uv1.x, uv1.y, col.x, col.y, col.z, col.w});
   }
   const GLenum usage = dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
   if (!gpu.vao) {
@@ -51,7 +53,7 @@ void UploadMesh(GpuMesh& gpu, const Mesh& mesh, const std::vector<Vec3>* deforme
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), usage);
-    const GLsizei stride = 10 * sizeof(float);
+    const GLsizei stride = 14 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
@@ -60,6 +62,8 @@ void UploadMesh(GpuMesh& gpu, const Mesh& mesh, const std::vector<Vec3>* deforme
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);

@@ -26,6 +26,7 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv0;
 layout(location = 3) in vec2 aUv1;
+layout(location = 4) in vec4 aColor;  // rgb tint, a glow
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
@@ -38,7 +39,9 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec2 vLightmapUv;
 out float vFog;
+out vec4 vColor;
 void main() {
+  vColor = aColor;
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
   vNormal = uNormalMatrix * aNormal;
@@ -58,6 +61,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec2 vLightmapUv;
 in float vFog;
+in vec4 vColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uMainTex;
@@ -83,6 +87,7 @@ uniform float uExposure;
 out vec4 fragColor;
 void main() {
   vec4 albedo = texture(uMainTex, vUv) * uColor;
+  albedo.rgb *= vColor.rgb;
   vec3 color;
   if (uUnlit) {
     color = albedo.rgb;
@@ -97,6 +102,8 @@ void main() {
       vec3 w = n * n;
       light = w.x * (n.x < 0.0 ? uCube[2] : uCube[3]) + w.y * (n.y < 0.0 ? uCube[0] : uCube[1]) +
               w.z * (n.z < 0.0 ? uCube[5] : uCube[4]);
+      // A lit floor bounces some of its light onto the sides of whoever stands on it.
+      light += uCube[0] * (0.2 * (1.0 - w.y));
     }
     vec3 spec = vec3(0.0);
     for (int i = 0; i < MAX_LIGHTS; ++i) {
@@ -123,7 +130,8 @@ void main() {
     }
     color = albedo.rgb * light + spec;
   }
-  color = (color + uEmission) * uExposure;
+  // A vertex's glow shines in the dark regardless of the light (a figure's eyes).
+  color = (color + uEmission + albedo.rgb * vColor.a) * uExposure;
   float fog = 1.0;
   if (uFogMode == 1) {
     fog = vFog;

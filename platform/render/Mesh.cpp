@@ -49,7 +49,9 @@ bool Mesh::Validate(std::string& error) const {
     error = std::string(what) + " has " + std::to_string(got) + " entries for " + std::to_string(n) + " vertices";
     return false;
   };
-  if (!sized(normals.size(), "normals") || !sized(uv0.size(), "uv0") || !sized(uv1.size(), "uv1")) return false;
+  if (!sized(normals.size(), "normals") || !sized(uv0.size(), "uv0") || !sized(uv1.size(), "uv1") ||
+      !sized(colors.size(), "colors"))
+    return false;
   if (indices.size() % 3 != 0) {
     error = "indices: " + std::to_string(indices.size()) + " is not a multiple of 3";
     return false;
@@ -120,7 +122,7 @@ std::shared_ptr<Mesh> Mesh::FromJsonText(const std::string& text, const std::str
   std::string why;
   if (!ReadVectors<3>(doc, "vertices", mesh->vertices, true, why) ||
       !ReadVectors<3>(doc, "normals", mesh->normals, false, why) || !ReadVectors<2>(doc, "uv0", mesh->uv0, false, why) ||
-      !ReadVectors<2>(doc, "uv1", mesh->uv1, false, why)) {
+      !ReadVectors<2>(doc, "uv1", mesh->uv1, false, why) || !ReadVectors<4>(doc, "colors", mesh->colors, false, why)) {
     error = where + ": " + why;
     return nullptr;
   }
@@ -156,6 +158,23 @@ std::shared_ptr<Mesh> Mesh::FromJsonText(const std::string& text, const std::str
         error = where + ": " + at + ": " + why;
         return nullptr;
       }
+      if (auto listed = e.find("vertices"); listed != e.end()) {
+        // Sparse: one delta per listed vertex, spread out to one per vertex.
+        if (!listed->is_array() || listed->size() != shape.deltaVertices.size() || !shape.deltaNormals.empty()) {
+          error = where + ": " + at + ": \"vertices\" must list one vertex per delta (and no normal deltas)";
+          return nullptr;
+        }
+        std::vector<Vec3> full(mesh->vertices.size(), Vec3(0));
+        for (size_t i = 0; i < listed->size(); ++i) {
+          const json& v = (*listed)[i];
+          if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() >= static_cast<int64_t>(full.size())) {
+            error = where + ": " + at + ": vertices[" + std::to_string(i) + "] is not a vertex index";
+            return nullptr;
+          }
+          full[static_cast<size_t>(v.get<int64_t>())] = shape.deltaVertices[i];
+        }
+        shape.deltaVertices = std::move(full);
+      }
       mesh->blendShapes.push_back(std::move(shape));
     }
   }
@@ -165,6 +184,11 @@ std::shared_ptr<Mesh> Mesh::FromJsonText(const std::string& text, const std::str
   }
   if (mesh->normals.empty()) mesh->RecalculateNormals();
   mesh->RecalculateBounds();
+  for (BlendShape& shape : mesh->blendShapes) {
+    for (size_t i = 0; i < shape.deltaVertices.size(); ++i)
+      if (shape.deltaVertices[i] != Vec3(0)) shape.movedVertices.push_back(static_cast<uint32_t>(i));
+    if (shape.movedVertices.size() * 2 > shape.deltaVertices.size()) shape.movedVertices.clear();
+  }
   return mesh;
 }
 

@@ -7,8 +7,13 @@
 //     "normals":  [[x, y, z], ...],          optional, one per vertex
 //     "uv0":      [[u, v], ...],             optional, one per vertex (texture coordinates)
 //     "uv1":      [[u, v], ...],             optional, one per vertex (lightmap coordinates)
+//     "colors":   [[r, g, b, glow], ...],    optional, one per vertex: the albedo is multiplied by
+//                                            r, g, b, and the vertex shines with its own colour
+//                                            times glow (0 for none: a figure's eyes glow)
 //     "indices":  [i0, i1, i2, ...],         required, three per triangle
 //     "blendShapes": [ { "name": "mouth", "deltas": [[dx, dy, dz], ...] } ] }   optional
+// A blend shape that moves only a few vertices may list them: { "name": "eye", "vertices": [i, ...],
+// "deltas": [[dx, dy, dz], ...] } holds one delta per listed vertex; every other vertex stays.
 // A path "builtin/<shape>" names a generated mesh instead of a file: box, quad, plane, cylinder,
 // capsule, sphere (see Primitive below).
 #include <memory>
@@ -24,6 +29,9 @@ struct BlendShape {
   std::string name;
   std::vector<Vec3> deltaVertices;  // one per vertex, added at full weight (100)
   std::vector<Vec3> deltaNormals;   // empty, or one per vertex
+  // The vertices a file's shape moves, when it moves only some (a face's shapes on a whole body):
+  // deforming then visits only these. Empty: every vertex.
+  std::vector<uint32_t> movedVertices;
 };
 
 class Mesh {
@@ -33,6 +41,7 @@ class Mesh {
   std::vector<Vec3> normals;
   std::vector<Vec2> uv0;
   std::vector<Vec2> uv1;  // lightmap coordinates; meshes without them use uv0
+  std::vector<Vec4> colors;  // empty, or one per vertex: rgb tint, a the glow
   std::vector<uint32_t> indices;
   std::vector<BlendShape> blendShapes;
 

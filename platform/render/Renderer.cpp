@@ -120,6 +120,12 @@ void SkinnedMeshRenderer::BakeVertices(std::vector<Vec3>& out) const {
     float w = blendShapeWeights_[s] / 100.f;
     if (w == 0.f) continue;
     const auto& d = m->blendShapes[s].deltaVertices;
+    const auto& moved = m->blendShapes[s].movedVertices;
+    if (!moved.empty()) {
+      for (uint32_t i : moved)
+        if (i < out.size() && i < d.size()) out[i] += d[i] * w;
+      continue;
+    }
     for (size_t i = 0; i < out.size() && i < d.size(); ++i) out[i] += d[i] * w;
   }
 }

@@ -12,7 +12,7 @@ namespace {
 SkinnedMeshRenderer& Body(NightWorld& w) {
   auto* body = w.Object("Body").AddComponent<SkinnedMeshRenderer>();
   std::string error;
-  body->SetMesh(Mesh::LoadFile(std::string(MURKEL_CONTENT_DIR) + "/meshes/murkel.json", error));
+  body->SetMesh(Mesh::LoadFile(ContentPath("meshes/figures/murkel.json"), error));
   EXPECT_EQ(body->blendShapeCount(), 10) << error;
   return *body;
 }

@@ -24,6 +24,32 @@ TEST(RenderMeshFile, ReadsVerticesCoordinatesAndBlendShapes) {
   EXPECT_FLOAT_EQ(m->bounds().max().y, 2.f);
 }
 
+TEST(RenderMeshFile, ReadsVertexColoursAndShapesThatListTheirVertices) {
+  std::string error;
+  auto m = Mesh::FromJsonText(R"({
+      "vertices": [[0, 0, 0], [1, 0, 0], [0, 2, 0]],
+      "colors": [[1, 0, 0, 0], [0, 1, 0, 0], [1, 0.8, 0.2, 2]],
+      "indices": [0, 1, 2],
+      "blendShapes": [{"name": "tip", "vertices": [2], "deltas": [[0, 0, -3]]}]})",
+                              "meshes/tri.json", error);
+  ASSERT_TRUE(m) << error;
+  ASSERT_EQ(m->colors.size(), 3u);
+  EXPECT_FLOAT_EQ(m->colors[2].w, 2.f) << "the glow";
+  ASSERT_EQ(m->blendShapes[0].deltaVertices.size(), 3u) << "one delta per vertex once read";
+  EXPECT_EQ(m->blendShapes[0].deltaVertices[0], Vec3(0));
+  EXPECT_EQ(m->blendShapes[0].deltaVertices[2], Vec3(0, 0, -3));
+  // Deformed through the one vertex it moves.
+  Engine engine;
+  auto* r = engine.scene().CreateObject("face").AddComponent<SkinnedMeshRenderer>();
+  r->SetMesh(m);
+  r->SetBlendShapeWeight(0, 50);
+  std::vector<Vec3> baked;
+  r->BakeVertices(baked);
+  ASSERT_EQ(baked.size(), 3u);
+  EXPECT_EQ(baked[1], Vec3(1, 0, 0));
+  EXPECT_EQ(baked[2], Vec3(0, 2, -1.5f));
+}
+
 TEST(RenderMeshFile, NamesTheFileAndTheFaultyField) {
   struct Bad {
     const char* text;
@@ -37,6 +63,12 @@ TEST(RenderMeshFile, NamesTheFileAndTheFaultyField) {
       {R"({"vertices": [[0, 0, 0]], "indices": [0, 0, 0], "blendShapes": [{"name": "x", "deltas": []}]})",
        "blendShapes[0] (x)"},
       {R"({"vertices": [[0, 0, 0]], "indices": [-1, 0, 0]})", "indices[0]"},
+      {R"({"vertices": [[0, 0, 0]], "colors": [[1, 1, 1]], "indices": []})", "colors[0]"},
+      {R"({"vertices": [[0, 0, 0]], "colors": [[1, 1, 1, 0], [1, 1, 1, 0]], "indices": []})", "colors has 2 entries"},
+      {R"({"vertices": [[0, 0, 0]], "indices": [], "blendShapes": [{"name": "x", "vertices": [1], "deltas": [[0, 1, 0]]}]})",
+       "vertices[0] is not a vertex index"},
+      {R"({"vertices": [[0, 0, 0]], "indices": [], "blendShapes": [{"name": "x", "vertices": [0, 0], "deltas": [[0, 1, 0]]}]})",
+       "one vertex per delta"},
   };
   for (auto& c : bad) {
     std::string error;

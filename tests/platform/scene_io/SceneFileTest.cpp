@@ -106,6 +106,26 @@ TEST_F(SceneFiles, BuildsObjectsFieldsReferencesAndEvents) {
   EXPECT_EQ(s.FindWithTag("Player"), room);
 }
 
+// What the build makes (the figures) lives in the generated root; the content folder wins where
+// both hold a file, and a file in neither is named in the content folder.
+TEST_F(SceneFiles, AFileTheBuildMadeIsFoundInTheGeneratedRoot) {
+  const std::string saved = GeneratedRoot();
+  const std::filesystem::path made = dir / "made";
+  std::filesystem::create_directories(made / "scenes");
+  SetGeneratedRoot(made.string());
+  std::ofstream(made / "scenes/main.json") << kGood;
+  Engine engine;
+  FileSceneSource source(project);
+  engine.SetSceneSource(&source);
+  std::string error;
+  EXPECT_TRUE(engine.LoadSceneNow("Main", error)) << error;
+  EXPECT_EQ(ContentPath("scenes/main.json"), (made / "scenes/main.json").string());
+  Write("scenes/main.json", kGood);
+  EXPECT_EQ(ContentPath("scenes/main.json"), (dir / "scenes/main.json").string());
+  EXPECT_EQ(ContentPath("scenes/none.json"), (dir / "scenes/none.json").string());
+  SetGeneratedRoot(saved);
+}
+
 TEST_F(SceneFiles, ReplacingASceneKeepsPersistentObjectsAndTwoNamesShareAFile) {
   Write("scenes/main.json", kGood);
   Write("scenes/other.json", R"({"objects": [{"id": "x"}]})");

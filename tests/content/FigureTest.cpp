@@ -1,0 +1,130 @@
+// The character figures the build writes (tools/figuregen): closed, sane surfaces with colours,
+// made the same way every time, and standing where the gameplay scene puts them, lit from the
+// lightmaps like every character.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "app/GameRuntime.h"
+#include "effects/SampleLightmapUnder.h"
+#include "platform/core/Asset.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+#include "tests/support/TempDir.h"
+#include "tools/figuregen/FigureFile.h"
+#include "tools/figuregen/Figures.h"
+
+namespace murkel {
+namespace {
+
+std::shared_ptr<Mesh> LoadFigure(const std::string& name, std::string& error) {
+  return Mesh::LoadFile(ContentPath("meshes/figures/" + name + ".json"), error);
+}
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+TEST(Figures, EveryFigureIsAClosedSaneSurfaceWithColours) {
+  for (const figures::Figure& made : figures::AllFigures()) {
+    SCOPED_TRACE(made.name);
+    std::string error;
+    auto mesh = LoadFigure(made.name, error);
+    ASSERT_NE(mesh, nullptr) << error;
+    ASSERT_EQ(mesh->vertices.size(), made.positions.size()) << "the build's file is the generator's figure";
+    ASSERT_EQ(mesh->colors.size(), mesh->vertices.size());
+    ASSERT_EQ(mesh->normals.size(), mesh->vertices.size());
+    for (size_t i = 0; i < mesh->vertices.size(); ++i) {
+      ASSERT_TRUE(Finite(mesh->vertices[i]) && Finite(mesh->normals[i])) << "vertex " << i;
+      ASSERT_NEAR(glm::length(mesh->normals[i]), 1.f, 3e-3f) << "normal " << i;
+      const Vec4& c = mesh->colors[i];
+      ASSERT_TRUE(c.x >= 0 && c.x <= 1 && c.y >= 0 && c.y <= 1 && c.z >= 0 && c.z <= 1 && c.w >= 0) << "colour " << i;
+    }
+    // Closed and consistently wound: every edge is met once in each direction, by two triangles.
+    std::map<std::pair<uint32_t, uint32_t>, int> edges;
+    for (size_t t = 0; t < mesh->indices.size(); t += 3)
+      for (int k = 0; k < 3; ++k) ++edges[{mesh->indices[t + k], mesh->indices[t + (k + 1) % 3]}];
+    for (const auto& [edge, count] : edges) {
+      ASSERT_EQ(count, 1) << "edge " << edge.first << "-" << edge.second << " is used twice the same way";
+      ASSERT_EQ(edges.count({edge.second, edge.first}), 1u) << "edge " << edge.first << "-" << edge.second << " is open";
+    }
+    // Outward: the enclosed volume is positive, and a figure stands on its origin.
+    double volume = 0;
+    for (size_t t = 0; t < mesh->indices.size(); t += 3) {
+      const Vec3 a = mesh->vertices[mesh->indices[t]], b = mesh->vertices[mesh->indices[t + 1]],
+                 c = mesh->vertices[mesh->indices[t + 2]];
+      volume += glm::dot(a, glm::cross(b, c)) / 6.0;
+    }
+    EXPECT_GT(volume, 0) << "the surface faces inward";
+  }
+}
+
+TEST(Figures, TheSameFigureEveryTime) {
+  const auto a = figures::AllFigures(), b = figures::AllFigures();
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(figures::FigureJson(a[i]), figures::FigureJson(b[i])) << a[i].name;
+}
+
+// Each figure object of the gameplay scene: its mesh, and where its feet are against its owner's.
+struct Placed {
+  const char* id;
+  const char* figure;
+  float minHeight, maxHeight;
+};
+
+TEST(Figures, StandInTheGameplaySceneAndTakeTheirLightFromTheLightmaps) {
+  test::TempDir dir("murkel-figures");
+  RuntimeOptions options;
+  options.dataDir = dir.path();
+  GameRuntime game(options);
+  std::string error;
+  ASSERT_TRUE(game.Start(error)) << error;
+  ASSERT_TRUE(game.LoadFirstScene("MurkelGameplay", error)) << error;
+  Scene& scene = game.engine().scene();
+  const Placed placed[] = {
+      {"MurkelBody", "murkel", 2.0f, 2.2f},
+      {"JumpScareMurkel", "murkel", 2.0f, 2.2f},
+      {"Visitor_Milk_Body", "visitor_mother", 1.5f, 1.8f},
+      {"Visitor_Lettuce_Body", "visitor_boy", 1.2f, 1.45f},
+      {"Visitor_Meat_Body", "visitor_hungry", 1.6f, 1.9f},
+      {"Visitor_MeatAgain_Body", "visitor_hungry", 1.6f, 1.9f},
+      {"Visitor_Code_Body", "visitor_postman", 1.6f, 1.9f},
+      {"Visitor_Hamburger_Body", "visitor_delivery", 1.6f, 1.9f},
+      {"Visitor_Last_Body", "visitor_neighbours", 1.6f, 1.9f},
+      {"IdleVisitor_Body", "visitor_stranger", 1.8f, 2.0f},
+      {"Cashier_1_Body", "cashier_1", 1.5f, 1.9f},
+      {"Cashier_2_Body", "cashier_2", 1.5f, 1.9f},
+      {"Cashier_3_Body", "cashier_3", 1.5f, 1.9f},
+      {"Cat_model", "cat", 0.25f, 0.35f},
+  };
+  for (const Placed& p : placed) {
+    SCOPED_TRACE(p.id);
+    GameObject* go = scene.FindById(p.id);
+    ASSERT_NE(go, nullptr);
+    auto* r = go->GetComponent<Renderer>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(r->mesh) << "no mesh loaded";
+    EXPECT_EQ(r->mesh.path(), std::string("meshes/figures/") + p.figure + ".json");
+    EXPECT_FALSE(r->mesh->colors.empty());
+    // Upright where its owner stands (the cat lies on its place's surface).
+    const Bounds b = r->bounds();
+    const float ground = go->transform().parent()->position().y;
+    EXPECT_NEAR(b.min().y, ground, 0.02f);
+    EXPECT_GE(b.size().y, p.minHeight);
+    EXPECT_LE(b.size().y, p.maxHeight);
+    if (std::string(p.id) != "JumpScareMurkel") {
+      EXPECT_NE(go->GetComponent<SampleLightmapUnder>(), nullptr) << "not lit from the lightmaps";
+    }
+  }
+  // A second of play: the enemy's and the cat's own materials carry the six sampled colours.
+  for (int i = 0; i < 60; ++i) game.engine().Frame(1.0 / 60);
+  for (const char* id : {"MurkelBody", "Cat_model"}) {
+    Renderer* r = scene.FindById(id)->GetComponent<Renderer>();
+    ASSERT_TRUE(r->hasInstancedMaterials()) << id;
+    const Color below = r->material()->GetColor("_LightDirColorBelow");
+    EXPECT_GT(std::min({below.r, below.g, below.b}), 0.05f) << id << ": the sampled light has not reached it";
+  }
+}
+
+}  // namespace
+}  // namespace murkel

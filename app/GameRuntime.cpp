@@ -1,6 +1,7 @@
 #include "app/GameRuntime.h"
 
 #include "app/Modules.h"
+#include "bot/AutoPlayer.h"
 #include "core/TutorialManager.h"
 
 #include <unistd.h>
@@ -52,6 +53,8 @@ struct GameRuntime::Systems {
   std::unique_ptr<AudioSystem> audio;
   std::unique_ptr<ScriptPlayer> script;
   TutorialSkipper tutorialSkipper;
+  // Last, so that it leaves the input layer and the engine before they go.
+  std::unique_ptr<AutoPlayer> bot;
 };
 
 GameRuntime::GameRuntime(RuntimeOptions options) : options_(std::move(options)) {
@@ -153,6 +156,15 @@ RenderWorld& GameRuntime::render() { return systems_->render; }
 UISystem& GameRuntime::ui() { return systems_->ui; }
 AudioSystem& GameRuntime::audio() { return *systems_->audio; }
 ScriptPlayer* GameRuntime::script() { return systems_ ? systems_->script.get() : nullptr; }
+
+AutoPlayer& GameRuntime::EnableBot(uint64_t seed) {
+  if (!systems_->bot) {
+    systems_->bot = std::make_unique<AutoPlayer>(*engine_, systems_->ui, systems_->services.input, &systems_->ads, seed);
+    systems_->bot->Install();
+  }
+  return *systems_->bot;
+}
+AutoPlayer* GameRuntime::bot() { return systems_ ? systems_->bot.get() : nullptr; }
 
 void GameRuntime::SetScreenSize(int width, int height) {
   systems_->render.screenWidth = width;

@@ -11,6 +11,7 @@
 namespace murkel {
 
 class AudioSystem;
+class AutoPlayer;
 class NavSystem;
 class PhysicsWorld;
 class RenderWorld;
@@ -68,6 +69,9 @@ class GameRuntime {
   // Replaces the audio backend (the window opens the sound device).
   void UseAudio(std::unique_ptr<AudioSystem> audio);
   ScriptPlayer* script();
+  // Lets the autoplay bot play, seeded with `seed`, through the input layer and the UI's presses.
+  AutoPlayer& EnableBot(uint64_t seed);
+  AutoPlayer* bot();
 
  private:
   struct Systems;

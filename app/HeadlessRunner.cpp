@@ -1,6 +1,7 @@
 #include "app/HeadlessRunner.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "app/GameRuntime.h"
 #include "app/NightBench.h"
 #include "app/StateHash.h"
+#include "bot/AutoPlayer.h"
 #include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 
@@ -24,7 +26,8 @@ int RunHeadless(const HeadlessOptions& options) {
     Log::AddSink(file);
   }
   std::shared_ptr<ConsoleSink> console;
-  if (!options.quiet) {
+  // A run of many nights prints its table; its log goes to the log file only.
+  if (!options.quiet && options.nights <= 0) {
     console = std::make_shared<ConsoleSink>();
     Log::AddSink(console);
   }
@@ -47,7 +50,7 @@ int RunHeadless(const HeadlessOptions& options) {
   std::snprintf(step, sizeof step, "%.9g", options.dt);
   Log::Info("headless run: scene " + options.scene + ", seed " + std::to_string(options.seed) + ", step " + step +
             " s, script " + (options.script.empty() ? std::string("none") : options.script) + " (hash " + scriptHash +
-            ")");
+            ")" + (options.bot ? ", bot" : ""));
 
   RuntimeOptions ro;
   ro.seed = options.seed;
@@ -66,6 +69,10 @@ int RunHeadless(const HeadlessOptions& options) {
     std::fprintf(stderr, "murkel: %s\n", error.c_str());
     return 2;
   }
+  // The bot joins before the first scene, so that it sees every scene of the run load.
+  AutoPlayer* bot = options.bot ? &runtime.EnableBot(options.seed) : nullptr;
+  if (bot) bot->nightsWanted = options.nights;
+  const long memoryAtStart = PeakResidentKB();
   if (!runtime.LoadFirstScene(options.scene, error)) {
     std::fprintf(stderr, "murkel: %s\n", error.c_str());
     return 2;
@@ -78,9 +85,11 @@ int RunHeadless(const HeadlessOptions& options) {
   int64_t frames = 0;
   if (options.frames) {
     frames = *options.frames;
-  } else {
+  } else if (options.seconds || !bot || options.nights <= 0) {
     double seconds = options.seconds.value_or(10.0);
     frames = static_cast<int64_t>(seconds / options.dt + 0.5);
+  } else {
+    frames = INT64_MAX;  // the bot stops the run once its nights are played
   }
   auto t0 = std::chrono::steady_clock::now();
   Engine& engine = runtime.engine();
@@ -97,6 +106,27 @@ int RunHeadless(const HeadlessOptions& options) {
   runtime.Shutdown();
   Log::Info("headless run finished: " + std::to_string(engine.time.frameCount) + " frames, " +
             std::to_string(engine.time.time) + " s of game time in " + std::to_string(wall) + " s");
+  if (!bot || options.nights <= 0) return 0;
+  BotRunRecord::Figures figures;
+  figures.seed = options.seed;
+  figures.frames = engine.time.frameCount;
+  figures.gameSeconds = engine.time.unscaledTime;
+  figures.realSeconds = wall;
+  figures.peakMemoryStartKB = memoryAtStart;
+  figures.peakMemoryFirstNightKB = bot->firstNightPeakKB();
+  figures.peakMemoryEndKB = PeakResidentKB();
+  bot->record().PrintTable(std::cout, figures);
+  const BotRunRecord& record = bot->record();
+  if (record.stuck()) {
+    std::fprintf(stderr, "murkel: the bot got stuck: nothing advanced for %.0f s in night %d, at frame %lld (seed %llu)\n",
+                 record.stuckSeconds, record.stuckNight(), static_cast<long long>(record.stuckFrame()),
+                 static_cast<unsigned long long>(options.seed));
+    return 1;
+  }
+  if (record.nightsEnded() < options.nights) {
+    std::fprintf(stderr, "murkel: the run ended after %d of %d nights\n", record.nightsEnded(), options.nights);
+    return 1;
+  }
   return 0;
 }
 

@@ -25,9 +25,14 @@ struct HeadlessOptions {
   bool benchNight = false;
   // Plays without the first night's tutorial (the save is not marked).
   bool noTutorial = false;
+  // The autoplay bot plays; with `nights` above 0 the run ends once it has played that many nights
+  // and prints the run's table (1 as the exit status when a night got stuck).
+  bool bot = false;
+  int nights = 0;
 };
 
-// Returns the process exit status: 0 when the run finished, 2 for bad input (scene, script).
+// Returns the process exit status: 0 when the run finished, 1 when the bot got stuck, 2 for bad
+// input (scene, script).
 int RunHeadless(const HeadlessOptions& options);
 
 }  // namespace murkel

@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
                  "Log a hash of the world's state every N frames, for replay checks")
       ->check(CLI::PositiveNumber);
   app.add_flag("--no-tutorial", headless.noTutorial, "Headless: play the first night without its tutorial (the save is not marked)");
+  auto* botFlag = app.add_flag("--bot", headless.bot, "The autoplay bot plays (from the title card, the menu or any scene)");
+  app.add_option("--nights", headless.nights, "Headless, with --bot: play this many nights, then print the run's table")
+      ->check(CLI::PositiveNumber)
+      ->needs(botFlag);
   app.add_flag("--bench-night", headless.benchNight, "Play one night headless and print what a frame costs");
   // The window, and the screenshot command that renders a scene headless into a PNG.
   std::string screenshot;
@@ -90,6 +94,7 @@ int main(int argc, char** argv) {
     window.frameRateCap = fps;
     if (*qualityOpt) window.quality = quality;
     window.overlay = overlay;
+    window.bot = headless.bot;
     return murkel::RunWindow(window);
   }
   return murkel::RunHeadless(headless);

@@ -37,8 +37,10 @@ void GuitarTaskManager::PlayedOnce() {
   if (++timesPlayed_ < kPlaysToComplete) return;
   Log::Info("Guitar Complete");
   taskToDo = false;
-  if (TaskManager::instance) TaskManager::instance->CompleteGuitarQuest();
+  // Retired before the report: the night's last chore ends the night at once, and the night-end
+  // reset that lets the marker show again on a later night must come after this.
   WaypointObject::SetCompleted(guitarFinder, true);
+  if (TaskManager::instance) TaskManager::instance->CompleteGuitarQuest();
 }
 
 void GuitarTaskManager::ResetGuitar() {

@@ -19,6 +19,7 @@ struct WindowOptions {
   int frameRateCap = 60;      // 30 or 60; vsync stays on when the display allows
   std::optional<int> quality; // the engine's quality level otherwise
   bool overlay = false;       // the developer overlay at start (F3 toggles it)
+  bool bot = false;           // the autoplay bot plays
 };
 
 struct ScreenshotOptions {

@@ -32,6 +32,7 @@ bool DesktopSession::Start(const SessionOptions& options, std::string& error, bo
     badInput = true;
     return false;
   }
+  if (options.bot) runtime_->EnableBot(options.seed);
   if (!runtime_->LoadFirstScene(options.scene, error)) {
     badInput = true;
     return false;

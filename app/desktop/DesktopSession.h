@@ -17,6 +17,7 @@ struct SessionOptions {
   std::string adsConfig;
   std::string date;  // "YYYY-MM-DD": the device's date for this run; empty: the real one
   uint64_t seed = 1;
+  bool bot = false;  // the autoplay bot plays
   bool headless = false;  // screenshots: no sound device, fixed steps
 };
 

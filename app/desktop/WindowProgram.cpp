@@ -52,6 +52,7 @@ int RunWindow(const WindowOptions& options) {
     so.dataDir = options.dataDir;
     so.adsConfig = options.adsConfig;
     so.date = options.date;
+    so.bot = options.bot;
     so.seed = options.seed ? options.seed
                            : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     bool badInput = false;

@@ -8,6 +8,7 @@
 #include "chores/GuitarTaskManager.h"
 #include "chores/Piano.h"
 #include "chores/TVTurnOn.h"
+#include "core/GameManagerNew.h"
 #include "tests/chores/ChoresWorld.h"
 
 using namespace murkel;
@@ -75,6 +76,22 @@ TEST_F(SoundDevices, FivePlaysDuringTheGuitarChoreCompleteItAndPlaysBeforeItDoNo
   w.tasks->ResetAllPuzzles();
   EXPECT_EQ(guitar->timesPlayed(), 0);
   EXPECT_FALSE(w.m.guitar->GetComponent<WaypointObject>()->taskCompleted);
+}
+
+TEST_F(SoundDevices, AGuitarThatFinishesTheNightLeavesItsMarkerFreeForTheNextNight) {
+  w.Object("Night").AddComponent<GameManagerNew>();
+  w.Frame();
+  DrawNightWith(Chore::Guitar);
+  for (Chore other : w.Drawn())
+    if (other != Chore::Guitar) w.tasks->CompleteChore(other);
+  ScopedLogCapture log;
+  for (int i = 0; i < GuitarTaskManager::kPlaysToComplete; ++i) Play();
+  ASSERT_TRUE(log->Contains("All tasks complete"));
+  EXPECT_FALSE(w.m.guitar->GetComponent<WaypointObject>()->taskCompleted)
+      << "the night's end came after the guitar retired its marker";
+  DrawNightWith(Chore::Guitar);
+  w.tasks->FocusChore(Chore::Guitar);
+  EXPECT_TRUE(w.m.guitar->activeSelf()) << "the next guitar chore shows its marker";
 }
 
 TEST_F(SoundDevices, EveryFiftiethUseOfAnyPianoPlaysARareSoundUnlessItHasNone) {

@@ -65,13 +65,15 @@ Routine SampleLightmapUnder::UpdateLightColors() {
 bool SampleLightmapUnder::SampleAt(const RaycastHit& hit, Color& sample) const {
   if (!hit.collider || !hit.hasLightmapCoord) return false;
   const GameObject& object = hit.collider->gameObject();
+  // The hit's lightmap is the one of the renderer that draws the point: the object's own, or the
+  // merged mesh that draws a wall or a piece of furniture with its neighbours.
   const Renderer* r = object.GetComponent<Renderer>();
-  if (!r || !r->isStatic()) return false;
+  if (r ? !r->isStatic() : !object.isStatic) return false;
   const RenderWorld* world = engine().Get<RenderWorld>();
   if (!world) return false;
   const std::vector<LightmapData>& lightmaps = world->lightmaps();
-  if (r->lightmapIndex < 0 || static_cast<size_t>(r->lightmapIndex) >= lightmaps.size()) return false;
-  const Texture* texture = lightmaps[static_cast<size_t>(r->lightmapIndex)].lightmapColor.get();
+  if (hit.lightmapIndex < 0 || static_cast<size_t>(hit.lightmapIndex) >= lightmaps.size()) return false;
+  const Texture* texture = lightmaps[static_cast<size_t>(hit.lightmapIndex)].lightmapColor.get();
   if (!texture) return false;
   sample = AdjustColor(texture->GetPixelBilinear(hit.lightmapCoord.x, hit.lightmapCoord.y));
   return true;

@@ -13,8 +13,12 @@ class MeshRenderer;
 // the renderer's lightmapScaleOffset. False when the renderer has no mesh with triangles and
 // coordinates.
 bool LightmapCoordAt(const MeshRenderer& renderer, const Vec3& worldPoint, Vec2& uv);
+// The same among `triangleCount` triangles of the mesh from `firstTriangle` (-1: to the end).
+bool LightmapCoordAt(const MeshRenderer& renderer, const Vec3& worldPoint, int firstTriangle, int triangleCount,
+                     Vec2& uv);
 // The same for the mesh renderer on `object` (what a ray hit's collider belongs to), with that
-// renderer's lightmap index; false when the object has none.
+// renderer's lightmap index; an object drawn merged with others (MergedMeshPart) reads its own
+// triangles of the merged mesh. False when there is none.
 bool LightmapCoordAtObject(const GameObject& object, const Vec3& worldPoint, int& lightmapIndex, Vec2& uv);
 
 // The barycentric weights (of a, b, c) of the point of triangle abc closest to p.

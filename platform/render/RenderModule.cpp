@@ -8,6 +8,7 @@
 #include "platform/render/LightmapSettings.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MergedMeshPart.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
@@ -29,6 +30,7 @@ void RegisterRenderComponents() {
   registry.Add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
   registry.Add<Light>("Light");
   registry.Add<LightmapSettings>("LightmapSettings");
+  registry.Add<MergedMeshPart>("MergedMeshPart");
   registry.Add<EnvironmentZone>("EnvironmentZone");
   registry.Add<Animator>("Animator");
   registry.Add<ParticleSystem>("ParticleSystem");

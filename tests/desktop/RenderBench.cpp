@@ -7,6 +7,8 @@
 
 #include "app/desktop/DesktopSession.h"
 #include "app/desktop/GlWindow.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "tests/desktop/RenderFixture.h"
 
 namespace murkel::testing {
@@ -95,6 +97,48 @@ void BM_GameplayFrameSubmit(benchmark::State& state) {
   Report(state, *g.session, submit, cpu);
 }
 BENCHMARK(BM_GameplayFrameSubmit)->Unit(benchmark::kMillisecond);
+
+// The frame from other places the player stands: the yard looking at the whole house (every
+// room's furniture in view), the garden behind it, the furnished living room and kitchen.
+struct View {
+  const char* name;
+  Vec3 position;
+  float yaw;
+};
+const View kViews[] = {{"yard", {12, 0, -16}, 0},
+                       {"garden", {14, 0, 32}, 180},
+                       {"corner", {-10, 0, -10}, 45},
+                       {"living_room", {6.6f, 0.3f, 1.0f}, -55},
+                       {"kitchen", {16.9f, 0.3f, 5.2f}, 125}};
+
+void BM_GameplayViewRender(benchmark::State& state) {
+  Gameplay& g = Gameplay::Get();
+  if (!g.session) {
+    state.SkipWithError(("no GL session: " + g.error).c_str());
+    return;
+  }
+  const View& view = kViews[state.range(0)];
+  state.SetLabel(view.name);
+  GameObject* player = g.session->engine().scene().FindById("Player");
+  if (!player) {
+    state.SkipWithError("no Player");
+    return;
+  }
+  g.session->engine().qualityLevel = 2;
+  player->transform().SetPosition(view.position);
+  player->transform().SetRotation(math::Euler(Vec3(0, view.yaw, 0)));
+  for (int i = 0; i < 3; ++i) g.session->Frame(1.0 / 60.0, g.target, kW, kH, false);
+  glFinish();
+  double submit = 0, cpu = 0;
+  for (auto _ : state) {
+    g.session->Draw(g.target, kW, kH);
+    glFinish();
+    submit += g.session->renderer().stats().submitSeconds;
+    cpu += g.session->renderer().stats().submitCpuSeconds;
+  }
+  Report(state, *g.session, submit, cpu);
+}
+BENCHMARK(BM_GameplayViewRender)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace murkel::testing

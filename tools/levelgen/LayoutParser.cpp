@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "tools/levelgen/Furniture.h"
 #include "tools/levelgen/Level.h"
 
 namespace murkel::levelgen {
@@ -174,7 +175,7 @@ class Parser {
       };
       if (!check(a.id, a.line)) return false;
       for (auto& b : a.boxes)
-        if (!check(b.id, b.line) || !known(b.material, b.line)) return false;
+        if (!check(b.id, b.line) || !known(b.material, b.line) || !known(b.trim, b.line)) return false;
       for (auto& z : a.zones)
         if (!check(z.id, z.line)) return false;
       for (auto& l : a.lights)
@@ -489,8 +490,14 @@ class Parser {
       else if (k == "yaw") { if (!r.Number(b.yaw, "yaw")) return false; }
       else if (k == "label") { if (!r.Word(b.label, "a label")) return false; }
       else if (k == "nocollide") b.collider = false;
+      else if (k == "mesh") { if (!r.Word(b.mesh, "a furniture mesh")) return false; }
+      else if (k == "trim") { if (!r.Word(b.trim, "a material")) return false; }
       else return r.Fail("block: unknown option '" + k + "'");
     }
+    if (!b.mesh.empty() && FurniturePiece(b.mesh).empty())
+      return r.Fail("block '" + b.name + "': no furniture mesh '" + b.mesh + "' (furniture/ followed by one of: " +
+                    FurniturePieceList() + ")");
+    if (b.trim.empty()) b.trim = b.material;
     std::string slug = b.name;
     for (auto& c : slug) c = std::isalnum(static_cast<unsigned char>(c)) ? std::tolower(c) : '_';
     b.id = Id(Next("block_" + slug + "_"));
@@ -601,6 +608,9 @@ class Parser {
       }
     }
     if (p.visual) p.visual->material = p.material.empty() ? "wood" : p.material;
+    if (!p.mesh.empty() && p.mesh.rfind(kFurniturePrefix, 0) == 0 && FurniturePiece(p.mesh).empty())
+      return r.Fail("place '" + p.id + "': no furniture mesh '" + p.mesh + "' (furniture/ followed by one of: " +
+                    FurniturePieceList() + ")");
     if (p.visual && !p.mesh.empty()) p.visual->mesh = p.mesh;
     if (p.solid && p.material.empty()) p.material = "wood";
     area_->places.push_back(std::move(p));

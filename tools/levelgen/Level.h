@@ -33,6 +33,10 @@ struct Box {
   bool collider = true;
   bool render = true;
   std::string label;  // shown on the plan (furniture)
+  // A piece of furniture from the mesh tool ("sofa") instead of a box: drawn with its room's other
+  // furniture of the same material, solid where the piece's own colliders say.
+  std::string mesh;
+  std::string trim;  // the material of its legs, handles, books (default: its own)
   int line = 0;
 };
 
@@ -91,7 +95,7 @@ struct Place {
   std::optional<V3> solid;    // box collider size on the place (the thing the player uses or bumps)
   std::optional<V3> trigger;  // trigger volume size on the place
   std::string material;       // physics material of the solid collider
-  std::string mesh;           // the model's mesh, when not a box
+  std::string mesh;           // the model's mesh, when not a box ("builtin/sphere", "furniture/car")
   std::vector<ComponentDef> components;  // after the collider and the trigger, in layout order
   int line = 0;
 };

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <map>
 #include <set>
 
+#include "tools/levelgen/Furniture.h"
 #include "tools/levelgen/LevelGen.h"
 
 namespace murkel::levelgen {
@@ -171,9 +173,27 @@ class SceneBuilder {
       objects_->push_back(g);
       return area.id + "_" + suffix;
     };
+    // Boxes and furniture drawn merged: each one's part of the merged meshes, so that a ray hit on
+    // its collider reads the baked light of its own triangles.
+    std::vector<FurnitureBatch> batches = StructureBatches(area);
+    for (auto& batch : FurnitureBatches(area)) batches.push_back(batch);
+    parts_.clear();
+    for (auto& batch : batches) {
+      std::vector<int> first;
+      BatchMesh(batch, &first);
+      for (size_t i = 0; i < batch.members.size(); ++i)
+        parts_[batch.members[i].box].push_back(Json{{"type", "MergedMeshPart"},
+                                                    {"drawnBy", batch.id},
+                                                    {"firstTriangle", first[i]},
+                                                    {"triangleCount", first[i + 1] - first[i]}});
+    }
     if (!area.boxes.empty()) {
       std::string g = group("structure", "Structure");
       for (auto& b : area.boxes) {
+        if (!b.mesh.empty()) {
+          AddFurniture(b, g);
+          continue;
+        }
         Json o = Object(b.id, b.name, g);
         o["layer"] = "Walls";
         o["static"] = true;
@@ -182,10 +202,19 @@ class SceneBuilder {
         o["scale"] = Vec(b.size);  // a unit box scaled to size: the collider and the mesh agree
         Json comps = Json::array();
         if (b.collider) comps.push_back(Collider(b.material, std::nullopt, std::nullopt, false));
-        if (b.render) comps.push_back(Renderer(b.material));
-        o["components"] = comps;
+        if (b.render && !InStructureBatch(b)) comps.push_back(Renderer(b.material));
+        for (auto& part : parts_[&b]) comps.push_back(part);
+        if (!comps.empty()) o["components"] = comps;
         objects_->push_back(o);
       }
+    }
+    for (auto& batch : batches) {
+      // Boxes or a room's furniture of one material, drawn as one static mesh in area coordinates.
+      Json o = Object(batch.id, batch.name, area.id + "_structure");
+      o["layer"] = "Walls";
+      o["static"] = true;
+      o["components"] = Json::array({Renderer(batch.material, batch.meshPath)});
+      objects_->push_back(o);
     }
     if (!area.zones.empty()) {
       std::string g = group("rooms", "Rooms");
@@ -221,6 +250,25 @@ class SceneBuilder {
         objects_->push_back(o);
       }
     }
+  }
+
+  // A piece of furniture: its own object where it stands, solid where the piece is; its room's
+  // furniture batch draws it.
+  void AddFurniture(const Box& b, const std::string& group) {
+    Json o = Object(b.id, b.name, group);
+    o["layer"] = "Walls";
+    o["static"] = true;
+    o["position"] = Vec(b.center.x, b.center.y - b.size.y / 2, b.center.z);
+    if (b.yaw != 0) o["rotation"] = Vec(0, b.yaw, 0);
+    Json comps = Json::array();
+    meshgen::Piece piece;
+    meshgen::BuildPiece(FurniturePiece(b.mesh), {static_cast<float>(b.size.x), static_cast<float>(b.size.y), static_cast<float>(b.size.z)}, piece);
+    if (b.collider)
+      for (auto& c : piece.colliders)
+        comps.push_back(Collider(b.material, V3{c.size.x, c.size.y, c.size.z}, V3{c.center.x, c.center.y, c.center.z}, false));
+    for (auto& part : parts_[&b]) comps.push_back(part);
+    if (!comps.empty()) o["components"] = comps;
+    objects_->push_back(o);
   }
 
   void AddPlace(const Area& area, const Place& p, const std::string& group) {
@@ -260,7 +308,8 @@ class SceneBuilder {
       Json v = Object(p.id + "_model", p.name + " Model", p.id);
       v["position"] = Vec(p.visual->offset);
       v["scale"] = Vec(p.visual->size);
-      v["components"] = Json::array({Renderer(p.visual->material, p.visual->mesh)});
+      std::string mesh = FurniturePiece(p.visual->mesh).empty() ? p.visual->mesh : PlaceMeshPath(p);
+      v["components"] = Json::array({Renderer(p.visual->material, mesh)});
       objects_->push_back(v);
     }
     if (p.probe) {
@@ -276,6 +325,7 @@ class SceneBuilder {
 
   const Level& level_;
   Json* objects_ = nullptr;
+  std::map<const Box*, std::vector<Json>> parts_;  // the merged-mesh parts of the area being written
 };
 
 }  // namespace

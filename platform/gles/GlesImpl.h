@@ -16,6 +16,7 @@ namespace murkel {
 
 class Camera;
 class Mesh;
+class Material;
 class Texture;
 class Renderer;
 class Graphic;
@@ -41,6 +42,7 @@ struct SceneProgram {
   GLint color = -1, emission = -1, mainTex = -1, lightmap = -1, useLightmap = -1, ambient = -1;
   GLint useCube = -1, cube = -1, lightCount = -1, lightPos = -1, lightDir = -1, lightColor = -1, lightCone = -1;
   GLint fogColor = -1, fogDensity = -1, fogMode = -1, gloss = -1, specular = -1, exposure = -1, unlit = -1;
+  GLint texFrame = -1, texToWorld = -1, texScale = -1, normalMap = -1, useNormalMap = -1;
   bool Build(std::string& error);
 };
 
@@ -94,6 +96,8 @@ struct GlesRenderer::Impl {
   PostProgram post;
   SkyProgram sky;
   GLuint whiteTexture = 0;
+  // Anisotropic filtering of surface maps (0: not offered, or a software rasteriser, where it streaks).
+  float anisotropy = 0;
   GLuint emptyVao = 0;
 
   struct CachedMesh {
@@ -133,6 +137,8 @@ struct GlesRenderer::Impl {
   const GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
   const GpuMesh* SkinnedMeshFor(const Renderer& renderer);
   GLuint TextureFor(const std::shared_ptr<Texture>& texture);
+  // A material's box-mapped surface maps: the texture frame, the scale and the normal map (unit 2).
+  void SetSurfaceMaps(const Renderer& r, const Material* m, const Mat4& model, bool normalMaps);
   void EvictUnused();
   bool EnsureSceneTarget(int w, int h);
 

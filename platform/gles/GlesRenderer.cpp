@@ -23,6 +23,14 @@ namespace murkel {
 
 // --- resources -----------------------------------------------------------------------------------
 
+namespace {
+// First-time uploads happen here, away from the units a draw binds (0 to 2).
+constexpr GLuint kUploadUnit = 7;
+// From GL_EXT_texture_filter_anisotropic.
+constexpr GLenum kTextureMaxAnisotropy = 0x84FE;
+constexpr GLenum kMaxTextureMaxAnisotropy = 0x84FF;
+}  // namespace
+
 void GpuMesh::Release() {
   if (vao) glDeleteVertexArrays(1, &vao);
   if (vbo) glDeleteBuffers(1, &vbo);
@@ -115,25 +123,66 @@ GLuint GlesRenderer::Impl::TextureFor(const std::shared_ptr<Texture>& texture) {
   if (it != textures.end() && it->second.id) glDeleteTextures(1, &it->second.id);
   CachedTexture& c = textures[texture.get()];
   c.owner = texture;
+  // Uploaded on a spare unit, so that whatever the caller has bound stays bound.
+  GLint activeUnit = GL_TEXTURE0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
   glGenTextures(1, &c.id);
   glBindTexture(GL_TEXTURE_2D, c.id);
-  const std::vector<float>& px = texture->pixels();
   if (texture->format() == Texture::Format::RGBAFloat) {
     // Half floats filter on every ES 3.0 device; full floats do not.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, texture->width(), texture->height(), 0, GL_RGBA, GL_FLOAT, px.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, texture->width(), texture->height(), 0, GL_RGBA, GL_FLOAT,
+                 texture->pixels().data());
   } else {
-    std::vector<uint8_t> bytes(px.size());
-    for (size_t i = 0; i < px.size(); ++i)
-      bytes[i] = static_cast<uint8_t>(std::lround(std::clamp(px[i], 0.f, 1.f) * 255.f));
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 bytes.data());
+                 texture->bytes().data());
   }
   const GLint wrap = texture->wrapMode == Texture::WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Half floats cannot be drawn into on every ES 3.0 device, so only 8-bit maps get mipmaps.
+  if (texture->mipmaps && texture->format() == Texture::Format::RGBA8) {
+    // Trilinear, and anisotropic where the driver does it well: surface maps seen at a glancing
+    // angle (floors down a hallway) stay sharp without shimmering.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    if (anisotropy > 1) glTexParameterf(GL_TEXTURE_2D, kTextureMaxAnisotropy, anisotropy);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
+  glActiveTexture(static_cast<GLenum>(activeUnit));
   return c.id;
+}
+
+void GlesRenderer::Impl::SetSurfaceMaps(const Renderer& r, const Material* m, const Mat4& model, bool normalMaps) {
+  const SceneProgram& p = scene;
+  const float metres = m ? m->textureScale() : 0.f;
+  glUniform1f(p.texScale, metres > 0 ? 1.f / metres : 0.f);
+  if (metres <= 0) {
+    glUniform1i(p.useNormalMap, 0);
+    return;
+  }
+  // Static surfaces take their maps from the world, so that patterns line up across walls; a
+  // moving object carries its own frame, so that a door's grain swings with the door.
+  Mat4 frame(1.f);
+  glm::mat3 toWorld(1.f);
+  if (!r.isStatic()) {
+    for (int c = 0; c < 3; ++c) {
+      Vec3 axis(model[c]);
+      float len = glm::length(axis);
+      toWorld[c] = len > 0 ? axis / len : Vec3(0);
+    }
+    glm::mat3 inverse = glm::transpose(toWorld);
+    frame = Mat4(inverse);
+    frame[3] = Vec4(-(inverse * Vec3(model[3])), 1);
+  }
+  glUniformMatrix4fv(p.texFrame, 1, GL_FALSE, &frame[0][0]);
+  glUniformMatrix3fv(p.texToWorld, 1, GL_FALSE, &toWorld[0][0]);
+  const GLuint normal = normalMaps ? TextureFor(m->GetTexture("_BumpMap")) : 0;
+  glUniform1i(p.useNormalMap, normal != 0);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, normal ? normal : whiteTexture);
 }
 
 void GlesRenderer::Impl::EvictUnused() {
@@ -346,6 +395,7 @@ void GlesRenderer::Impl::DrawScene(RenderWorld& world, const RenderQuality& qual
     glBindTexture(GL_TEXTURE_2D, lm ? lm : whiteTexture);
     if (lm) glUniform4f(p.lightmapST, r.lightmapScaleOffset.x, r.lightmapScaleOffset.y, r.lightmapScaleOffset.z,
                         r.lightmapScaleOffset.w);
+    SetSurfaceMaps(r, m, model, quality.normalMaps);
 
     // A lightmap or the six colours a character samples from the lightmaps already hold the
     // baked lights.
@@ -431,9 +481,10 @@ GlesRenderer::~GlesRenderer() {
 
 const std::vector<RenderQuality>& GlesRenderer::QualityLevels() {
   static const std::vector<RenderQuality> levels = {
-      {"Low", 0.5f, 2, false, false, false},
-      {"Medium", 0.75f, 4, true, true, true},
-      {"High", 1.0f, 8, true, true, true},
+      // name, resolution, lights, pixel fog, specular, film effects, normal maps
+      {"Low", 0.5f, 2, false, false, false, false},
+      {"Medium", 0.75f, 4, true, true, true, true},
+      {"High", 1.0f, 8, true, true, true, true},
   };
   return levels;
 }
@@ -496,6 +547,23 @@ bool GlesRenderer::Init(const std::string& fontDirectory, std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glGenVertexArrays(1, &d.emptyVao);
+
+  // Anisotropic filtering where the driver offers it, but not on a software rasteriser, where it
+  // costs much and streaks.
+  const char* rendererText = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string rendererName = rendererText ? rendererText : "";
+  const bool software = rendererName.find("llvmpipe") != std::string::npos ||
+                        rendererName.find("softpipe") != std::string::npos ||
+                        rendererName.find("SwiftShader") != std::string::npos;
+  GLint extensions = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+  for (GLint i = 0; i < extensions && !software; ++i)
+    if (const GLubyte* name = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
+        name && std::string(reinterpret_cast<const char*>(name)) == "GL_EXT_texture_filter_anisotropic") {
+      GLfloat most = 0;
+      glGetFloatv(kMaxTextureMaxAnisotropy, &most);
+      d.anisotropy = std::min(most, 4.f);
+    }
 
   for (auto [file, atlas, texture] : {std::tuple{"DejaVuSans.ttf", &d.font, &d.fontTexture},
                                       std::tuple{"DejaVuSans-Bold.ttf", &d.boldFont, &d.boldFontTexture}}) {

@@ -26,6 +26,7 @@ struct RenderQuality {
   bool pixelFog = true;       // per pixel; otherwise per vertex
   bool specular = true;
   bool filmEffects = true;    // the environment's vignette and film grain
+  bool normalMaps = true;     // surface textures' normal maps; off, surfaces shade flat
 };
 
 struct RenderStats {

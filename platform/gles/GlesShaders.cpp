@@ -34,8 +34,11 @@ uniform vec4 uLightmapST;
 uniform vec4 uMainTexST;
 uniform vec3 uCameraPos;
 uniform float uFogDensity;
+uniform mat4 uTexFrame;
 out vec3 vWorldPos;
 out vec3 vNormal;
+out vec3 vTexPos;
+out vec3 vTexNormal;
 out vec2 vUv;
 out vec2 vLightmapUv;
 out float vFog;
@@ -45,6 +48,9 @@ void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
   vNormal = uNormalMatrix * aNormal;
+  // Where box-mapped surface textures are taken from: the world, or a moving object's own frame.
+  vTexPos = (uTexFrame * world).xyz;
+  vTexNormal = mat3(uTexFrame) * vNormal;
   vUv = aUv0 * uMainTexST.xy + uMainTexST.zw;
   vLightmapUv = aUv1 * uLightmapST.xy + uLightmapST.zw;
   float d = length(world.xyz - uCameraPos) * uFogDensity;
@@ -85,19 +91,61 @@ uniform float uGloss;
 uniform float uSpecular;
 uniform float uExposure;
 out vec4 fragColor;
+
+// --- surface textures: box-mapped from position, so that patterns run on across walls and a mesh
+// needs no texture coordinates. Each surface takes the map of its dominant axis.
+in vec3 vTexPos;
+in vec3 vTexNormal;
+uniform float uTexScale;  // repeats per metre; 0: the mesh's own coordinates and no detail map
+uniform sampler2D uNormalMap;
+uniform bool uUseNormalMap;
+uniform mat3 uTexToWorld;
+vec2 boxUv, boxGradX, boxGradY;
+vec3 boxT, boxB;  // the directions of u and v in the texture frame
+// Called unconditionally at the top of main: the gradients need uniform control flow.
+void BoxMap() {
+  vec3 a = abs(vTexNormal);
+  vec3 p = vTexPos * uTexScale, dx = dFdx(p), dy = dFdy(p);
+  if (a.y >= a.x && a.y >= a.z) {
+    boxUv = p.xz; boxGradX = dx.xz; boxGradY = dy.xz; boxT = vec3(1.0, 0.0, 0.0); boxB = vec3(0.0, 0.0, 1.0);
+  } else if (a.x >= a.z) {
+    boxUv = p.zy; boxGradX = dx.zy; boxGradY = dy.zy; boxT = vec3(0.0, 0.0, 1.0); boxB = vec3(0.0, 1.0, 0.0);
+  } else {
+    boxUv = p.xy; boxGradX = dx.xy; boxGradY = dy.xy; boxT = vec3(1.0, 0.0, 0.0); boxB = vec3(0.0, 1.0, 0.0);
+  }
+}
+// The surface's texture colour; a detail map around mid-grey is doubled, so the material's colour
+// stays the mean.
+vec4 SurfaceAlbedo() {
+  if (uTexScale <= 0.0) return texture(uMainTex, vUv);
+  return vec4(textureGrad(uMainTex, boxUv, boxGradX, boxGradY).rgb * 2.0, 1.0);
+}
+// The normal bent by the normal map (higher quality levels only); n faces the viewer.
+vec3 SurfaceNormal(vec3 n) {
+  if (uTexScale <= 0.0 || !uUseNormalMap) return n;
+  vec3 m = textureGrad(uNormalMap, boxUv, boxGradX, boxGradY).xyz * 2.0 - 1.0;
+  return normalize(uTexToWorld * (boxT * m.x + boxB * m.y) + n * m.z);
+}
+// Baked light knows only the flat surface: the bent normal shades it as if lit from above.
+float BakedBump(vec3 n, vec3 bent) {
+  return clamp(1.0 + 1.2 * dot(bent - n, vec3(0.36, 0.8, 0.48)), 0.55, 1.45);
+}
+
 void main() {
-  vec4 albedo = texture(uMainTex, vUv) * uColor;
+  BoxMap();
+  vec4 albedo = SurfaceAlbedo() * uColor;
   albedo.rgb *= vColor.rgb;
   vec3 color;
   if (uUnlit) {
     color = albedo.rgb;
   } else {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    vec3 geomN = normalize(vNormal);
+    if (!gl_FrontFacing) geomN = -geomN;
+    vec3 n = SurfaceNormal(geomN);
     vec3 v = normalize(uCameraPos - vWorldPos);
     // A lightmap holds all the light its lights, the sky and the bounces leave there: it takes
     // the place of the ambient term.
-    vec3 light = uUseLightmap ? texture(uLightmap, vLightmapUv).rgb : uAmbient;
+    vec3 light = uUseLightmap ? texture(uLightmap, vLightmapUv).rgb * BakedBump(geomN, n) : uAmbient;
     if (uUseCube) {
       vec3 w = n * n;
       light = w.x * (n.x < 0.0 ? uCube[2] : uCube[3]) + w.y * (n.y < 0.0 ? uCube[0] : uCube[1]) +
@@ -226,12 +274,18 @@ bool SceneProgram::Build(std::string& error) {
   fogColor = u("uFogColor");
   fogDensity = u("uFogDensity");
   fogMode = u("uFogMode");
+  texFrame = u("uTexFrame");
+  texToWorld = u("uTexToWorld");
+  texScale = u("uTexScale");
+  normalMap = u("uNormalMap");
+  useNormalMap = u("uUseNormalMap");
   gloss = u("uGloss");
   specular = u("uSpecular");
   exposure = u("uExposure");
   glUseProgram(program);
   glUniform1i(mainTex, 0);
   glUniform1i(lightmap, 1);
+  glUniform1i(normalMap, 2);
   return true;
 }
 

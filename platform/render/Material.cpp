@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/core/Asset.h"
+#include "platform/core/JsonFile.h"
 
 namespace murkel {
 
@@ -150,12 +151,15 @@ std::shared_ptr<Material> Material::FromJsonText(const std::string& text, const 
         error = where + ": textures." + k + " is not a path";
         return nullptr;
       }
-      std::string why;
-      auto tex = Texture::LoadShared(v.get<std::string>(), why);
+      std::string why = RelativePathProblem(v.get<std::string>());
+      auto tex = why.empty() ? Texture::LoadShared(v.get<std::string>(), why) : nullptr;
       if (!tex) {
         error = where + ": textures." + k + ": " + why;
         return nullptr;
       }
+      // A material's maps repeat over its surfaces and are seen from afar: wrapped and mip-mapped.
+      tex->wrapMode = Texture::WrapMode::Repeat;
+      tex->mipmaps = true;
       m->SetTexture(k, std::move(tex));
     }
   }

@@ -8,6 +8,12 @@
 //     "colors":   { "_Color": [1, 1, 1, 1], "_Tint": "#ff8800" },
 //     "floats":   { "_Glossiness": 0.2 },
 //     "textures": { "_MainTex": "textures/skin.png" } }
+//
+// Surface materials of the level name a colour map "_MainTex" and a normal map "_BumpMap" with a
+// float "_TexScale": the metres one repeat of the maps covers. Such a material is box-mapped from
+// the surface's position (no texture coordinates needed; patterns line up across walls), and its
+// colour map is a detail map around mid-grey that the renderer doubles, so "_Color" stays the
+// surface's mean colour.
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,6 +38,9 @@ class Material {
   std::shared_ptr<Texture> GetTexture(const std::string& property) const;
   // Whether the material has a colour, float or texture of that name.
   bool HasProperty(const std::string& property) const;
+
+  // Metres per repeat of a box-mapped surface texture; 0 when the material has none.
+  float textureScale() const { return GetFloat("_TexScale"); }
 
   // The main colour, "_Color".
   Color color() const { return GetColor("_Color"); }

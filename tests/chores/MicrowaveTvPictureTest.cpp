@@ -47,7 +47,7 @@ TEST(BroadcastPicture, TheScreenLoopsItsFramesAndTheLightFlickersWhileItIsOn) {
     }
   EXPECT_LT(lo, 0.1f);
   EXPECT_GT(hi, 0.7f);
-  EXPECT_NE(BroadcastPicture::Frames(8)[0]->pixels(), BroadcastPicture::Frames(8)[1]->pixels());
+  EXPECT_NE(BroadcastPicture::Frames(8)[0]->bytes(), BroadcastPicture::Frames(8)[1]->bytes());
 
   // Switched off and on again, it starts from its first frame.
   broadcast.SetActive(false);

@@ -172,6 +172,64 @@ TEST_F(RendererTest, QualityLevelsChangeTheViewResolutionAndLightBudget) {
   EXPECT_GT(DifferingShare(low, high, {0, kH / 3, kW, kH}, 3), 0.01f);
 }
 
+TEST_F(RendererTest, NormalMapsShadeSurfacesOnTheHigherQualityLevelsOnly) {
+  // The crate box-mapped with the generated tile maps, once with the normal map and once without,
+  // under the room's real-time lamp.
+  folder.Write("bumpy.json", R"({ "colors": { "_Color": [0.7, 0.7, 0.7, 1] }, "floats": { "_TexScale": 0.5 },
+      "textures": { "_MainTex": "textures/smooth.png", "_BumpMap": "textures/tiles_normal.png" } })");
+  folder.Write("flat.json", R"({ "colors": { "_Color": [0.7, 0.7, 0.7, 1] }, "floats": { "_TexScale": 0.5 },
+      "textures": { "_MainTex": "textures/smooth.png" } })");
+  std::vector<Image> shots[2];
+  PixelRect crate{};
+  for (int bumpy = 0; bumpy < 2; ++bumpy) {
+    RoomOptions room;
+    room.crateMaterial = bumpy ? "bumpy.json" : "flat.json";
+    session.reset();
+    Start(room);
+    auto [x0, y0] = Project(Object("crate").transform().position() + Vec3(-0.4f, 0.4f, -0.5f));
+    auto [x1, y1] = Project(Object("crate").transform().position() + Vec3(0.4f, -0.4f, -0.5f));
+    crate = {x0, y0, x1, y1};
+    for (int q = 0; q < static_cast<int>(GlesRenderer::QualityLevels().size()); ++q) {
+      session->engine().qualityLevel = q;
+      shots[bumpy].push_back(Render());
+    }
+  }
+  for (size_t q = 0; q < shots[0].size(); ++q) {
+    const bool wanted = GlesRenderer::QualityLevels()[q].normalMaps;
+    float share = DifferingShare(shots[0][q], shots[1][q], crate, 4);
+    if (wanted)
+      EXPECT_GT(share, 0.03f) << GlesRenderer::QualityLevels()[q].name << ": the grout should show in the light";
+    else
+      EXPECT_EQ(share, 0.f) << GlesRenderer::QualityLevels()[q].name << ": drawn flat";
+  }
+  EXPECT_FALSE(GlesRenderer::QualityLevels().front().normalMaps);
+  EXPECT_TRUE(GlesRenderer::QualityLevels().back().normalMaps);
+}
+
+TEST_F(RendererTest, AMovingObjectCarriesItsTextureAndAStaticSurfaceKeepsTheWorlds) {
+  // Unlit, so that the tiles show at full contrast wherever the crate stands.
+  folder.Write("tiled.json", R"({ "shader": "Unlit", "colors": { "_Color": [0.5, 0.5, 0.5, 1] },
+      "floats": { "_TexScale": 0.5 }, "textures": { "_MainTex": "textures/tiles.png" } })");
+  RoomOptions room;
+  room.crateMaterial = "tiled.json";
+  Start(room);
+  session->engine().qualityLevel = 0;  // no film grain: a frame repeats exactly
+  GameObject& crate = Object("crate");
+  Transform& eye = Object("camera").transform();
+  auto [x0, y0] = Project(crate.transform().position() + Vec3(-0.35f, 0.35f, -0.5f));
+  auto [x1, y1] = Project(crate.transform().position() + Vec3(0.35f, -0.35f, -0.5f));
+  const PixelRect face{x0, y0, x1, y1};
+  auto movedWithTheEye = [&] {
+    Image before = Render();
+    crate.transform().Translate({0.37f, 0, 0});
+    eye.Translate({0.37f, 0, 0});
+    return DifferingShare(before, Render(), face, 3);
+  };
+  EXPECT_LT(movedWithTheEye(), 0.01f) << "the crate's tiles move with it";
+  crate.isStatic = true;
+  EXPECT_GT(movedWithTheEye(), 0.05f) << "a static surface shows the world's tiles wherever it stands";
+}
+
 TEST_F(RendererTest, TheNightSkyShowsTheMoonWhereTheMoonlightComesFrom) {
   RoomOptions room;
   room.extraObjects = R"(, { "id": "moon", "position": [0, 50, 0], "rotation": [40, 0, 0], "components": [

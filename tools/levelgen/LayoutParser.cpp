@@ -10,6 +10,7 @@
 
 #include "tools/levelgen/Furniture.h"
 #include "tools/levelgen/Level.h"
+#include "tools/texturegen/TextureSynth.h"
 
 namespace murkel::levelgen {
 namespace {
@@ -212,6 +213,16 @@ class Parser {
       } else if (k == "physics") {
         if (!r.Word(m.physics, "a physical material")) return false;
         if (m.physics == "none") m.physics.clear();
+      } else if (k == "texture") {
+        if (!r.Word(m.texture, "a texture")) return false;
+        if (!texturegen::IsTextureKind(m.texture)) {
+          std::string kinds;
+          for (const std::string& kind : texturegen::TextureKinds()) kinds += (kinds.empty() ? "" : ", ") + kind;
+          return r.Fail("texture '" + m.texture + "' is not one the texture tool makes (" + kinds + ")");
+        }
+      } else if (k == "scale") {
+        if (!r.Number(m.textureScale, "a scale in metres")) return false;
+        if (!(m.textureScale > 0.01 && m.textureScale < 100.0)) return r.Fail("scale must lie between 0.01 and 100 metres");
       } else {
         return r.Fail("material: unknown option '" + k + "'");
       }

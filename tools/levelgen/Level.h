@@ -19,6 +19,8 @@ struct MaterialDef {
   std::string name;
   std::string physics;  // file name under content/physics/ without ".json"; empty: no material
   std::string color;    // "#rrggbb", used for the plan and for the render material's colour
+  std::string texture;  // a kind of the texture tool (planks, tiles...); empty: untextured
+  double textureScale = 1;  // metres one repeat of the texture covers
 };
 
 // A solid or visible box: a piece of wall, a floor or ceiling slab, a stair step, furniture.

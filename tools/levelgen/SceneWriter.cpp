@@ -344,6 +344,12 @@ std::map<std::string, std::string> MaterialFiles(const Level& level) {
     Json j;
     j["shader"] = "Standard";
     j["colors"] = Json{{"_Color", m.color}};
+    if (!m.texture.empty()) {
+      // Made by the texture tool into the generated assets at build time.
+      j["textures"] = Json{{"_MainTex", "textures/" + m.texture + ".png"},
+                           {"_BumpMap", "textures/" + m.texture + "_normal.png"}};
+      j["floats"] = Json{{"_TexScale", m.textureScale}};
+    }
     std::string text;
     Write(j, text, 0);
     files[RenderMaterialPath(name)] = text + "\n";

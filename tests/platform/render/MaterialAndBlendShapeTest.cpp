@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <filesystem>
+
+#include "platform/core/Asset.h"
+#include "tests/support/TempDir.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -103,6 +109,51 @@ TEST(RenderMaterialFile, ReadsPropertiesAndNamesBadFields) {
     EXPECT_NE(error.find("materials/bad.json"), std::string::npos) << error;
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
   }
+}
+
+TEST(RenderMaterialFile, TexturesComeFromContentThenTheGeneratedAssetsAndAMissingOneIsNamed) {
+  const std::string savedContent = ContentRoot(), savedGenerated = GeneratedRoot();
+  test::TempDir content("murkel-content"), generated("murkel-generated");
+  SetContentRoot(content.path());
+  SetGeneratedRoot(generated.path());
+  AssetCache::Clear();
+  auto png = [](const std::string& path, int size) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::vector<uint8_t> px(static_cast<size_t>(size * size * 4), 128);
+    return stbi_write_png(path.c_str(), size, size, 4, px.data(), size * 4) != 0;
+  };
+  ASSERT_TRUE(png(generated / "textures/made.png", 4));
+  ASSERT_TRUE(png(generated / "textures/both.png", 4));
+  ASSERT_TRUE(png(content / "textures/both.png", 8));
+  std::string error;
+  auto m = Material::FromJsonText(
+      R"({"textures": {"_MainTex": "textures/made.png", "_BumpMap": "textures/both.png"}, "floats": {"_TexScale": 2}})",
+      "levels/materials/wall.json", error);
+  ASSERT_TRUE(m) << error;
+  EXPECT_EQ(m->GetTexture("_MainTex")->width(), 4) << "found among the generated assets";
+  EXPECT_EQ(m->GetTexture("_BumpMap")->width(), 8) << "content/ comes first";
+  EXPECT_FLOAT_EQ(m->textureScale(), 2.f);
+
+  struct Bad {
+    const char* path;
+    const char* mentions;
+  } bad[] = {
+      {"textures/gone.png", "nor in the generated assets"},
+      {"../secret.png", "climbs out"},
+      {"/etc/passwd", "is absolute"},
+  };
+  for (auto& c : bad) {
+    error.clear();
+    std::string text = R"({"textures": {"_MainTex": ")";
+    text.append(c.path).append(R"("}})");
+    EXPECT_FALSE(Material::FromJsonText(text, "levels/materials/wall.json", error)) << c.path;
+    for (const std::string& part : {std::string("levels/materials/wall.json"), std::string("_MainTex"),
+                                    std::string(c.path), std::string(c.mentions)})
+      EXPECT_NE(error.find(part), std::string::npos) << error << " lacks " << part;
+  }
+  AssetCache::Clear();
+  SetContentRoot(savedContent);
+  SetGeneratedRoot(savedGenerated);
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ class HouseShots : public ::testing::Test {
 };
 
 TEST_F(HouseShots, LivingRoom) { ShootBoth({"living-room", {7.4f, 1.9f, 6.3f}, 232, 14}); }
-TEST_F(HouseShots, Kitchen) { ShootBoth({"kitchen", {16.6f, 1.9f, 6.4f}, 145, 16}); }
+TEST_F(HouseShots, Kitchen) { ShootBoth({"kitchen", {21.4f, 1.85f, 6.3f}, 215, 18}); }
 TEST_F(HouseShots, Bathroom) { ShootBoth({"bathroom", {18.7f, 1.9f, 9.7f}, 38, 22}); }
 TEST_F(HouseShots, Garage) { ShootBoth({"garage", {22.8f, 1.7f, 8.3f}, 140, 12}); }
 TEST_F(HouseShots, YardNight) { ShootBoth({"yard-night", {21, 1.7f, -15}, -22, -4}); }

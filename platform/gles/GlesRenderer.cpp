@@ -482,7 +482,7 @@ GlesRenderer::~GlesRenderer() {
 const std::vector<RenderQuality>& GlesRenderer::QualityLevels() {
   static const std::vector<RenderQuality> levels = {
       // name, resolution, lights, pixel fog, specular, film effects, normal maps
-      {"Low", 0.5f, 2, false, false, false, false},
+      {"Low", 0.5f, 3, false, false, false, false},
       {"Medium", 0.75f, 4, true, true, true, true},
       {"High", 1.0f, 8, true, true, true, true},
   };

@@ -70,6 +70,7 @@ TEST(LevelLayout, MistakesAreReportedWithTheLineAndWhatIsWrong) {
       {"place C 0 0 0 parent P\nplace P 1 0 0", "test.layout:4: place 'C': parent 'P' must be a place of the same area"},
       {"room \"Kitchen\" 0 0 0 4", "test.layout:4: the rectangle is empty"},
       {"light L 0 2 0 color orange", "colour 'orange' is not #rrggbb"},
+      {"light L 0 2 0 color #ffffff80", "colour '#ffffff80' is not #rrggbb"},  // only materials see through
       {"place P 0 0 \"zero\"", "test.layout:4: expected a number for the place's x y z"},
       {"rooms tell Zones SetZone", "test.layout:4: rooms: expected 'report', got 'tell'"},
       {"rooms report Zones", "test.layout:4: expected an operation"},

@@ -27,8 +27,9 @@ struct Token {
   bool quoted = false;
 };
 
-bool IsColour(const std::string& t) {
-  if (t.size() != 7 || t[0] != '#') return false;
+// #rrggbb, or #rrggbbaa where a colour may be see-through (a material's glass).
+bool IsColour(const std::string& t, bool withAlpha = false) {
+  if (!(t.size() == 7 || (withAlpha && t.size() == 9)) || t[0] != '#') return false;
   return std::all_of(t.begin() + 1, t.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
@@ -54,7 +55,7 @@ bool Tokenize(const std::string& line, std::vector<Token>& out, std::string& err
     size_t end = i;
     while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
     std::string word = line.substr(i, end - i);
-    if (word[0] == '#' && !IsColour(word)) break;
+    if (word[0] == '#' && !IsColour(word, true)) break;
     out.push_back({word, false});
     i = end;
   }
@@ -209,7 +210,7 @@ class Parser {
       r.Word(k, "an option");
       if (k == "color") {
         if (!r.Word(m.color, "a colour") ) return false;
-        if (!IsColour(m.color)) return r.Fail("colour '" + m.color + "' is not #rrggbb");
+        if (!IsColour(m.color, true)) return r.Fail("colour '" + m.color + "' is not #rrggbb or #rrggbbaa");
       } else if (k == "physics") {
         if (!r.Word(m.physics, "a physical material")) return false;
         if (m.physics == "none") m.physics.clear();

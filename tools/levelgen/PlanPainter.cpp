@@ -40,7 +40,7 @@ std::string Drawable(const std::string& text) {
 }
 
 Rgb Hex(const std::string& h) {
-  auto v = std::stoul(h.substr(1), nullptr, 16);
+  auto v = std::stoul(h.substr(1, 6), nullptr, 16);  // a see-through colour's alpha is not drawn
   return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
 }
 Rgb Shade(Rgb c, double f) {

@@ -5,7 +5,12 @@
 #include <cstdio>
 
 #include "bot/BotUiPresser.h"
+#include "chores/ComputerManager.h"
 #include "chores/FillTaskManager.h"
+#include "chores/MicrowaveEffect.h"
+#include "chores/MicrowaveSystem.h"
+#include "chores/OpenSafe.h"
+#include "chores/PlacingMicro.h"
 #include "chores/TaskManager.h"
 #include "chores/TaskObject.h"
 #include "chores/WaypointObject.h"
@@ -22,6 +27,7 @@
 #include "platform/ui/Text.h"
 #include "player/FirstPersonController.h"
 #include "player/InteractionRaycaster.h"
+#include "player/ItemObject.h"
 #include "visitors/DreamManager.h"
 #include "world/DoorSystem_Tween.h"
 
@@ -44,7 +50,15 @@ constexpr double kBlockedSeconds = 2;   // walking that moves less than 0.3 m in
 constexpr int kBlockedTimes = 4;        // blocked this often: the goal is given up
 constexpr float kEnemyCone = 45.f;      // degrees either side of the view the enemy must stay out of
 constexpr float kEnemySight = 40.f;     // metres
+// The use button acts on what the use ray found at its last look: the ray must rest on the target
+// a little longer than the time between two looks before the button is pressed.
+constexpr double kSteadySeconds = InteractionRaycaster::kRayInterval + 0.15;
 const LayerMask kWalls = LayerMask::Of(11);
+
+// The safe's keypad and the computer's password panel hold the player: never used on the way.
+bool Avoided(GameObject& o) {
+  return o.GetComponentInParent<OpenSafe>() != nullptr || o.GetComponentInParent<ComputerManager>() != nullptr;
+}
 
 bool HasDoor(GameObject& o, GameObject** doorObject) {
   if (auto* d = o.GetComponentInParent<DoorSystem_Tween>()) {
@@ -78,6 +92,7 @@ void BotNight::NewNight() {
   givenUp_.clear();
   unreachable_.clear();
   waitingLogged_ = false;
+  microwaveWaitLogged_ = false;
   usedTarget_ = nullptr;
   usesOfTarget_ = 0;
   workingChore_ = -1;
@@ -114,12 +129,7 @@ int BotNight::RowChore(const TaskObject& row) const {
   return -1;
 }
 
-bool BotNight::ChoreSupported(int chore) const {
-  // A chore whose device the house does not have cannot be done.
-  if (chore < 0) return false;
-  return TaskManager::Device(static_cast<TaskManager::Chore>(chore)) != nullptr ||
-         static_cast<TaskManager::Chore>(chore) != TaskManager::Chore::Popcorn;
-}
+bool BotNight::ChoreSupported(int chore) const { return chore >= 0; }
 
 void BotNight::PressRow(TaskObject& row, double now) {
   if (now - lastRowPress_ < 1.0) return;
@@ -142,6 +152,7 @@ void BotNight::SetGoal(Goal goal) {
     progressSince_ = 0;
     aimSince_ = 0;
     aimFailures_ = 0;
+    onTargetSince_ = -1;
   }
   goal_ = std::move(goal);
 }
@@ -170,7 +181,7 @@ bool BotNight::UseTargetNear(const Vec3& point, GameObject*& target, Vec3& aim, 
   float best = 1e9f;
   bool bestIsDoor = true;
   for (Collider* c : Physics::OverlapSphere(*engine_, point, 2.5f, mask, QueryTriggerInteraction::Collide)) {
-    if (!c || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
+    if (!c || !c->enabled() || !c->gameObject().activeInHierarchy() || Avoided(c->gameObject())) continue;
     const Bounds b = c->worldBounds();
     const bool door = HasDoor(c->gameObject(), nullptr);
     const float d = glm::length(b.center - point);
@@ -337,6 +348,63 @@ bool BotNight::CarryGoal(double now, FirstPersonController& player) {
   return false;
 }
 
+bool BotNight::PopcornGoal(FirstPersonController& player) {
+  MicrowaveSystem* microwave = engine_->scene().FindObjectOfType<MicrowaveSystem>();
+  if (!microwave || !microwave->gameObject().activeInHierarchy()) return false;
+  if (microwave->isMicrowaving()) {
+    // The run pops the bag; using anything now would stop it.
+    if (!microwaveWaitLogged_) {
+      microwaveWaitLogged_ = true;
+      Log::Info("bot: waiting for the microwave to finish");
+    }
+    Goal wait;
+    wait.what = "wait for the microwave";
+    SetGoal(std::move(wait));
+    return true;
+  }
+  microwaveWaitLogged_ = false;
+  CarriedItem* inside = microwave->currentItem.Get();
+  const MicrowaveEffect* effect = inside ? inside->gameObject().GetComponent<MicrowaveEffect>() : nullptr;
+  const bool bagInside = effect && effect->isPopcorn;  // a bag that has not popped yet
+  const bool carrying = player.currentItemCode.rfind("Popcorn", 0) == 0;
+  if (!bagInside && !carrying) return false;  // a bag to fetch first
+  DoorSystem_Tween* door = microwave->doorSystem.Get();
+  auto* spot = engine_->scene().FindObjectOfType<PlacingMicro>();
+  if (!door || !spot) return false;
+  const bool doorOpen = door->isOpen;
+  GameObject* part = nullptr;
+  Vec3 aim{0};
+  std::string what;
+  auto handle = [&] {
+    part = &door->gameObject();
+    GameObject* h = engine_->scene().FindById("MicrowaveDoorHandle");
+    aim = h ? h->transform().position() : door->transform().position();
+  };
+  if (bagInside && doorOpen) {
+    handle();
+    what = "shut the microwave's door";
+  } else if (bagInside) {
+    part = &microwave->gameObject();
+    GameObject* button = engine_->scene().FindById("MicrowaveButton");
+    aim = button ? button->transform().position() : microwave->transform().position();
+    what = "start the microwave";
+  } else if (!doorOpen) {
+    handle();
+    what = "open the microwave's door";
+  } else {
+    // Something else inside comes out first (the bag in the hand drops); then the bag goes in.
+    part = &spot->gameObject();
+    auto* c = part->GetComponent<Collider>();
+    aim = c ? c->worldBounds().center : part->transform().position();
+    what = inside ? "take the " + microwave->currentItemCode + " out of the microwave" : "put the popcorn in the microwave";
+  }
+  GameObject* marker = engine_->scene().FindById("Marker_Microwave");
+  const Vec3 approach = marker ? marker->transform().position() : microwave->transform().position();
+  SetUseGoal(what, part, aim, approach);
+  goal_.exact = true;
+  return true;
+}
+
 bool BotNight::ChoreGoal(double now, FirstPersonController& player) {
   TaskManager* tasks = TaskManager::instance;
   if (!tasks || tasks->activeTasks.empty()) return false;
@@ -345,7 +413,7 @@ bool BotNight::ChoreGoal(double now, FirstPersonController& player) {
   const bool workable = selected && !RowDone(*selected) && !givenUp_.count(chore) && ChoreSupported(chore);
   if (!workable) {
     if (selected && !RowDone(*selected) && !ChoreSupported(chore) && !givenUp_.count(chore)) {
-      Log::Info("bot: skipping the chore " + selected->taskText.Get()->text + ": the house has no device for it");
+      Log::Info("bot: skipping the chore " + selected->taskText.Get()->text + ": the bot does not know it");
       givenUp_.insert(chore);
     }
     for (const Ref<TaskObject>& row : tasks->activeTasks) {
@@ -370,6 +438,7 @@ bool BotNight::ChoreGoal(double now, FirstPersonController& player) {
     givenUp_.insert(chore);
     return false;
   }
+  if (chore == static_cast<int>(TaskManager::Chore::Popcorn) && PopcornGoal(player)) return true;
   // The chore's markers still to reach, the nearest first.
   NavSystem* nav = engine_->Get<NavSystem>();
   const Vec3 me = player.transform().position();
@@ -380,8 +449,17 @@ bool BotNight::ChoreGoal(double now, FirstPersonController& player) {
     markers.emplace_back(GroundDistance(me, w->transform().position()), w);
   }
   std::sort(markers.begin(), markers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto* ray = engine_->scene().FindObjectOfType<InteractionRaycaster>();
+  const LayerMask usable{static_cast<uint32_t>(ray ? ray->interactionLayer : 0)};
   for (auto& entry : markers) {
     WaypointObject* w = entry.second;
+    // An item carried off from its marker (in the hand, in the microwave) is not there to take:
+    // its marker is passed over, not given up, as the item may lie loose again later.
+    const std::string& name = w->gameObject().name;
+    if (name.rfind("Marker_", 0) == 0)
+      if (GameObject* item = engine_->scene().FindById(name.substr(7));
+          item && item->GetComponent<ItemObject>() && !UsableIn(*item, usable))
+        continue;
     GameObject* target = nullptr;
     Vec3 aim{0};
     if (!UseTargetNear(w->transform().position(), target, aim, w->gameObject().name)) {
@@ -425,7 +503,7 @@ void BotNight::Decide(double now, FirstPersonController& player, std::mt19937&) 
 
 // --- driving -------------------------------------------------------------------------------------
 
-bool BotNight::RayOn(GameObject* target, std::string* instead) const {
+bool BotNight::RayOn(GameObject* target, std::string* instead, bool exact) const {
   auto* ray = engine_->scene().FindObjectOfType<InteractionRaycaster>();
   if (!ray || !target) return false;
   RaycastHit hit;
@@ -434,17 +512,19 @@ bool BotNight::RayOn(GameObject* target, std::string* instead) const {
                         LayerMask{static_cast<uint32_t>(ray->interactionLayer)}, QueryTriggerInteraction::Collide))
     return false;
   if (instead && hit.collider) *instead = hit.collider->gameObject().name;
-  return hit.collider && (Holds(target, &hit.collider->gameObject()) || Holds(&hit.collider->gameObject(), target));
+  if (!hit.collider) return false;
+  GameObject* on = &hit.collider->gameObject();
+  return exact ? on == target : (Holds(target, on) || Holds(on, target));
 }
 
 bool BotNight::AimAt(const Vec3& eye, float yaw, float pitch, const Vec3& point, GameObject* target, BotControls& c,
-                     float degreesPerUnit) const {
+                     float degreesPerUnit, bool exact) const {
   const float wantYaw = HeadingOf(point - eye), wantPitch = PitchTo(eye, point);
   const Vec2 look = LookAxes(yaw, pitch, wantYaw, wantPitch, degreesPerUnit, kTurnPerFrame);
   c.lookX = look.x;
   c.lookY = look.y;
   const bool still = std::abs(WrapDegrees(wantYaw - yaw)) < 2.f && std::abs(wantPitch - pitch) < 2.f;
-  return still && RayOn(target);
+  return still && RayOn(target, nullptr, exact);
 }
 
 float BotNight::AvoidEnemy(const Vec3& eye, float wantedYaw) const {
@@ -508,14 +588,18 @@ BotControls BotNight::Drive(double now, FirstPersonController& player, std::mt19
       // At the device: turn to it and use it once the use ray rests on it. The aim follows the
       // device as it moves (a sliding window, the cat), and after a miss tries another part of it.
       Vec3 point = goal_.aim;
-      if (auto* col = goal_.target->GetComponent<Collider>()) {
+      auto* col = goal_.exact ? nullptr : goal_.target->GetComponent<Collider>();
+      if (col) {
         const Bounds b = col->worldBounds();
         static const float kTries[][3] = {{0, 0, 0}, {0.5f, -0.3f, 0.5f}, {-0.5f, 0.3f, -0.5f}};
         const float* t = kTries[aimFailures_ % 3];
         point = b.center + Vec3(t[0] * b.extents.x, t[1] * b.extents.y, t[2] * b.extents.z);
       }
       BotControls aim;
-      if (AimAt(eye, yaw, pitch, point, goal_.target, aim, perUnit) && now - lastUse_ > kUseAgain) {
+      const bool onTarget = AimAt(eye, yaw, pitch, point, goal_.target, aim, perUnit, goal_.exact);
+      if (!onTarget) onTargetSince_ = -1;
+      else if (onTargetSince_ < 0) onTargetSince_ = now;
+      if (onTarget && now - onTargetSince_ >= kSteadySeconds && now - lastUse_ > kUseAgain) {
         if (presser_->Press(UseButton(), "use " + goal_.target->name, now, kUseAgain)) {
           lastUse_ = now;
           if (usedTarget_ != goal_.target) usesOfTarget_ = 0;
@@ -585,7 +669,10 @@ BotControls BotNight::Drive(double now, FirstPersonController& player, std::mt19
       Vec3 aim = door_->transform().position() + Vec3(0, 1.0f, 0);
       if (auto* col = door_->GetComponentInChildren<Collider>()) aim = col->worldBounds().center;
       BotControls look;
-      if (AimAt(eye, yaw, pitch, aim, door_, look, perUnit)) presser_->Press(UseButton(), "open " + door_->name, now, 1.0);
+      const bool onDoor = AimAt(eye, yaw, pitch, aim, door_, look, perUnit, false);
+      if (!onDoor) onTargetSince_ = -1;
+      else if (onTargetSince_ < 0) onTargetSince_ = now;
+      if (onDoor && now - onTargetSince_ >= kSteadySeconds) presser_->Press(UseButton(), "open " + door_->name, now, 1.0);
       c.lookX = look.lookX;
       c.lookY = look.lookY;
       return c;

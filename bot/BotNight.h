@@ -3,8 +3,9 @@
 // safe room while the enemy hunts (to the room farthest from the enemy when that one is shut),
 // walks out of a dream through its door, and otherwise works through the night's chores, one row
 // of the chore list at a time: it walks on the navigation mesh to the selected chore's marker,
-// turns to the device under it and uses it, carries the guitar and plays it, and holds still
-// while a fill runs. It opens the doors in its way and turns its eyes from the enemy. It reads the
+// turns to the device under it and uses it, carries the guitar and plays it, carries a popcorn bag
+// to the microwave and runs it there (door open, bag in, door shut, start, wait), and holds still
+// while a fill runs. It never uses the safe or the computer on its way, and closes their panels. It opens the doors in its way and turns its eyes from the enemy. It reads the
 // world to decide; everything it does goes through the controls a player has (movement and look
 // axes, sprint, and the on-screen buttons).
 #include <random>
@@ -45,6 +46,9 @@ class BotNight {
     GameObject* target = nullptr;  // the object to use (its collider's object)
     bool sprint = false;
     bool useWhenClose = false;
+    // The use ray must rest on the target itself, not on a part of it or what it is part of (the
+    // microwave's door, its placing spot and its control are one another's parts).
+    bool exact = false;
   };
   struct Room {
     std::string name;
@@ -57,6 +61,9 @@ class BotNight {
   bool DoorGoal();
   bool ChoreGoal(double now, FirstPersonController& player);
   bool CarryGoal(double now, FirstPersonController& player);
+  // The popcorn chore at the microwave, once a bag is in the hand or inside: false while a bag
+  // must first be fetched (its marker leads there).
+  bool PopcornGoal(FirstPersonController& player);
   // The usable object under a marker and the point to aim at.
   bool UseTargetNear(const Vec3& point, GameObject*& target, Vec3& aim, const std::string& marker) const;
   bool SetUseGoal(const std::string& what, GameObject* target, const Vec3& aim, const Vec3& approach);
@@ -66,9 +73,10 @@ class BotNight {
   BotControls Drive(double now, FirstPersonController& player, std::mt19937& random);
   // Looks at the point; true once the use ray rests on the target.
   bool AimAt(const Vec3& eye, float yaw, float pitch, const Vec3& point, GameObject* target, BotControls& c,
-             float degreesPerUnit) const;
-  // The use ray rests on the target; `instead` names what it rests on.
-  bool RayOn(GameObject* target, std::string* instead = nullptr) const;
+             float degreesPerUnit, bool exact) const;
+  // The use ray rests on the target (with `exact`, on the target's own collider); `instead` names
+  // what it rests on.
+  bool RayOn(GameObject* target, std::string* instead = nullptr, bool exact = false) const;
   // The view turned from the enemy when it stands in sight of the wanted heading.
   float AvoidEnemy(const Vec3& eye, float wantedYaw) const;
   void CollectRooms();
@@ -95,6 +103,7 @@ class BotNight {
   float sidestep_ = 0;
   // Aiming at a device.
   double aimSince_ = 0, nudgeUntil_ = 0;
+  double onTargetSince_ = -1;  // the use ray has rested on the target since (-1: it does not)
   int aimFailures_ = 0;
   // Doors in the way.
   GameObject* door_ = nullptr;
@@ -107,6 +116,7 @@ class BotNight {
   double lastRowPress_ = -10;
   double lastMusic_ = -10;
   bool waitingLogged_ = false;
+  bool microwaveWaitLogged_ = false;
   std::vector<Room> rooms_;
   bool roomsCollected_ = false;
   std::string huntRoom_;

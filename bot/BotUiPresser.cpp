@@ -69,6 +69,15 @@ bool BotUiPresser::Step(double now, std::mt19937& random) {
     if (ShownFor("NoteCloseButton", now) > kReadSeconds) Press(Find("NoteCloseButton"), "put the note down", now);
     return true;
   }
+  // The safe's keypad and the computer's password panel: the bot knows no code; closed at once.
+  if (Shown("KeypadCloseButton")) {
+    Press(Find("KeypadCloseButton"), "close the safe's keypad", now);
+    return true;
+  }
+  if (Shown("ComputerCloseButton")) {
+    Press(Find("ComputerCloseButton"), "close the computer's password panel", now);
+    return true;
+  }
   if (Shown("BackpackCloseButton")) {
     Press(Find("BackpackCloseButton"), "close the backpack", now);
     return true;

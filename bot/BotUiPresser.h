@@ -1,7 +1,7 @@
 #pragma once
 // The bot's finger on the screen: the screens that stand between the player and the night (the
 // menu, the intro, advertisements, the death screen, the reward screen, a note, the backpack, the
-// pause menu, a conversation) are answered by pressing their buttons as a player taps them,
+// safe's keypad, the computer's password panel, the pause menu, a conversation) are answered by pressing their buttons as a player taps them,
 // through the UI's own press. While such a screen is up the bot does not walk.
 #include <cstdint>
 #include <random>

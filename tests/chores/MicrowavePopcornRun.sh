@@ -10,21 +10,8 @@ murkel="$1"
 script="$2"
 work=$(mktemp -d "${TMPDIR:-/tmp}/murkel-popcorn-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-cat > "$work/handout.json" <<'JSON'
-{ "steps": [
-  { "at": 9.0, "do": "call", "object": "TaskManager", "component": "TaskManager", "operation": "StartTasks" },
-  { "at": 9.1, "do": "quit" } ] }
-JSON
-seed=""
-for s in $(seq 1 200); do
-  rm -rf "$work/probe"
-  "$murkel" --headless --no-tutorial --quiet --scene MurkelGameplay --script "$work/handout.json" --seconds 10 --seed "$s" \
-    --data-dir "$work/probe" --log-file "$work/probe.log"
-  if grep -q "Started Popcorn Quest" "$work/probe.log"; then
-    seed=$s
-    break
-  fi
-done
+. "$(dirname "$0")/../support/chore_seed.sh"
+seed=$(first_seed_drawing "$murkel" "$work" 200 "Started Popcorn Quest")
 if [ -z "$seed" ]; then
   echo "no seed up to 200 draws the popcorn chore"
   exit 1

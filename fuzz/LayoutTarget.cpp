@@ -1,4 +1,5 @@
-// Level layouts: parsed, then the scene, the materials and the plan images made from them.
+// Level layouts: parsed, then the scene, the materials and the plan images made from them (painted,
+// not PNG-encoded: the encoder is the image library's, and took four fifths of the time).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!levelgen::ParseLayout(text, "fuzz.layout", level, error)) return 0;
   levelgen::SceneText(level, "levels/fuzz.layout");
   levelgen::MaterialFiles(level);
-  levelgen::PlanImages(level);
+  levelgen::PlanImages(level, levelgen::PlanEncoding::Raw);
   return 0;
 }

@@ -21,8 +21,10 @@ std::string PlaceTable(const Level& level);
 // table; false when the markers are missing.
 bool ReplacePlaceTable(std::string& doc, const std::string& table);
 
-// One PNG per plan: file name ("house.png") to the encoded image.
-std::map<std::string, std::string> PlanImages(const Level& level);
+// One PNG per plan: file name ("house.png") to the encoded image; with `Raw`, to its pixels
+// (rows of RGB) unencoded, for callers that check the painting and not the file.
+enum class PlanEncoding { Png, Raw };
+std::map<std::string, std::string> PlanImages(const Level& level, PlanEncoding encoding = PlanEncoding::Png);
 
 struct Outputs {
   std::string contentDir;  // scene and materials go under here

@@ -111,6 +111,9 @@ class Canvas {
     return stb_easy_font_width(drawn.data()) * scale;
   }
 
+  // The pixels as they are, rows of RGB: what a caller that only checks the painting takes.
+  std::string Pixels() const { return std::string(reinterpret_cast<const char*>(px_.data()), px_.size()); }
+
   std::string EncodePng() const {
     std::string out;
     stbi_write_png_to_func(
@@ -153,7 +156,7 @@ const Category& CategoryOf(const std::string& kind) {
   return kCategories[std::size(kCategories) - 1];
 }
 
-void Paint(const Level& level, const Area& area, const PlanView& view, std::string& png) {
+void Paint(const Level& level, const Area& area, const PlanView& view, PlanEncoding encoding, std::string& png) {
   const double w = view.x1 - view.x0, h = view.z1 - view.z0;
   const double ppm = std::clamp(std::floor(1000.0 / std::max(w, h)), 8.0, 60.0);
   const int mapW = static_cast<int>(std::ceil(w * ppm)), mapH = static_cast<int>(std::ceil(h * ppm));
@@ -301,12 +304,12 @@ void Paint(const Level& level, const Area& area, const PlanView& view, std::stri
     c.Disc(x + 4, y + 4, 3.5, CategoryOf(places[i]->kind).color);
     c.Text(x + 12, y, std::to_string(i + 1) + "  " + places[i]->id, legendScale, ink);
   }
-  png = c.EncodePng();
+  png = encoding == PlanEncoding::Png ? c.EncodePng() : c.Pixels();
 }
 
 }  // namespace
 
-std::map<std::string, std::string> PlanImages(const Level& level) {
+std::map<std::string, std::string> PlanImages(const Level& level, PlanEncoding encoding) {
   std::map<std::string, std::string> out;
   for (auto& area : level.areas) {
     std::vector<PlanView> views = area.views;
@@ -324,7 +327,7 @@ std::map<std::string, std::string> PlanImages(const Level& level) {
       v.x0 = std::floor(v.x0 - 1), v.z0 = std::floor(v.z0 - 1), v.x1 = std::ceil(v.x1 + 1), v.z1 = std::ceil(v.z1 + 1);
       views.push_back(v);
     }
-    for (auto& v : views) Paint(level, area, v, out[v.file + ".png"]);
+    for (auto& v : views) Paint(level, area, v, encoding, out[v.file + ".png"]);
   }
   return out;
 }

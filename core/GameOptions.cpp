@@ -29,19 +29,26 @@ GameOptions::Values GameOptions::Read(Engine& engine) {
 
 void GameOptions::Awake() {
   instance = this;
-  // The scene's look speed is what the sensitivity multiplies.
-  if (auto* player = scene().FindObjectOfType<FirstPersonController>()) {
-    player_ = player;
-    baseLookSpeedX_ = player->lookSpeedX;
-    baseLookSpeedY_ = player->lookSpeedY;
-  }
+  player_ = scene().FindObjectOfType<FirstPersonController>();
 }
 
 void GameOptions::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void GameOptions::Start() { ApplyAll(engine()); }
+void GameOptions::Start() {
+  // The scene's look speed is what the sensitivity multiplies; the player's pause-menu slider
+  // stores a multiple of it too, and the look direction is applied again after it moves.
+  if (FirstPersonController* player = player_.Get()) {
+    baseLookSpeedX_ = player->sceneLookSpeedX();
+    baseLookSpeedY_ = player->sceneLookSpeedY();
+    if (Slider* slider = player->sensitivitySlider.Get()) {
+      Engine* owner = &engine();
+      slider->onValueChanged.AddListener([owner] { ApplyAll(*owner); });
+    }
+  }
+  ApplyAll(engine());
+}
 
 void GameOptions::ApplyAll(Engine& engine) {
   const Values v = Read(engine);
@@ -60,6 +67,8 @@ void GameOptions::ApplyLook(const Values& v) {
   player->lookSpeedX = baseLookSpeedX_ * v.lookSensitivity;
   // A negative vertical speed turns the view the other way up.
   player->lookSpeedY = baseLookSpeedY_ * v.lookSensitivity * (v.invertLook ? -1.f : 1.f);
+  // The pause menu's slider follows a choice made on the options screen.
+  if (Slider* slider = player->sensitivitySlider.Get()) slider->SetValueWithoutNotify(player->lookSpeedX);
 }
 
 }  // namespace murkel

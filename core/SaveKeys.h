@@ -41,8 +41,9 @@ inline constexpr const char* UndergroundKey = "UndergroundKey";
 inline constexpr const char* Bomb = "Bomb";
 inline constexpr const char* CarKey = "CarKey";
 
-// Settings of our own, beside the game's progress.
-inline constexpr const char* LookSensitivity = "LookSensitivity";  // float: the pause menu's look speed
+// Settings of our own, beside the game's progress. The pause menu's look speed was kept here
+// before it became the options' multiple ("OptionLookSensitivity"); a save that has it is moved.
+inline constexpr const char* LegacyLookSensitivity = "LookSensitivity";  // float: degrees per unit
 
 // Menu and advertising.
 inline constexpr const char* SessionCount = "SessionCount";

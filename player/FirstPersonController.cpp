@@ -1,7 +1,9 @@
 #include "player/FirstPersonController.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "core/OptionKeys.h"
 #include "core/SaveKeys.h"
 #include "enemy/MurkelAI.h"
 #include "platform/core/Engine.h"
@@ -54,6 +56,48 @@ void FirstPersonController::Awake() {
     return;
   }
   instance = this;
+  sceneLookSpeedX_ = lookSpeedX;
+  sceneLookSpeedY_ = lookSpeedY;
+  // Set up in Awake, so that this listener comes before any another component adds in its Start
+  // (the options apply the look direction after it).
+  SetUpSensitivitySlider();
+}
+
+void FirstPersonController::SetUpSensitivitySlider() {
+  Slider* slider = sensitivitySlider.Get();
+  if (!slider) return;
+  // The range comes from the scene's look speed; the player's own choice, stored as a multiple of
+  // it (the options screen's key), then moves the slider within it.
+  slider->minValue = std::max(OptionKeys::kMinLookSensitivity * sceneLookSpeedX_, 0.1f);
+  slider->maxValue = OptionKeys::kMaxLookSensitivity * sceneLookSpeedX_;
+  SettingsStore* store = engine().Get<SettingsStore>();
+  if (store) MoveLegacyLookSpeed(*store);
+  const float times = store ? store->GetFloat(OptionKeys::LookSensitivity, 1) : 1;
+  slider->SetValueWithoutNotify(sceneLookSpeedX_ * times);
+  if (store && store->HasKey(OptionKeys::LookSensitivity)) UpdateSensitivity(slider->value());
+  Ref<FirstPersonController> self(this);
+  Ref<Slider> source(slider);
+  slider->onValueChanged.AddListener([self, source] {
+    if (!self || !source) return;
+    FirstPersonController& player = *self.Get();
+    const float chosen = source.Get()->value();
+    player.UpdateSensitivity(chosen);
+    if (auto* settings = player.engine().Get<SettingsStore>(); settings && player.sceneLookSpeedX_ > 0)
+      settings->SetFloat(OptionKeys::LookSensitivity,
+                         std::clamp(chosen / player.sceneLookSpeedX_, OptionKeys::kMinLookSensitivity,
+                                    OptionKeys::kMaxLookSensitivity));
+  });
+}
+
+// Saves from before the options screen kept the pause menu's look speed itself, under a key of its
+// own. It becomes the multiple of the scene's speed, unless the options screen has chosen one since.
+void FirstPersonController::MoveLegacyLookSpeed(SettingsStore& store) const {
+  if (!store.HasKey(SaveKeys::LegacyLookSensitivity)) return;
+  const float degrees = store.GetFloat(SaveKeys::LegacyLookSensitivity);  // 0 when not a float
+  if (!store.HasKey(OptionKeys::LookSensitivity) && degrees > 0 && sceneLookSpeedX_ > 0)
+    store.SetFloat(OptionKeys::LookSensitivity, std::clamp(degrees / sceneLookSpeedX_, OptionKeys::kMinLookSensitivity,
+                                                           OptionKeys::kMaxLookSensitivity));
+  store.DeleteKey(SaveKeys::LegacyLookSensitivity);
 }
 
 void FirstPersonController::OnDestroy() {
@@ -67,23 +111,6 @@ void FirstPersonController::Start() {
   }
   enemyAI = scene().FindObjectOfType<MurkelAI>();
   if (enemyAI) StartRoutine(PlayerPerception());
-  if (Slider* slider = sensitivitySlider.Get()) {
-    // The range comes from the scene's look speed; the player's own choice, kept from an earlier
-    // run under a key of ours, then moves the slider within it.
-    slider->minValue = std::max(0.25f * lookSpeedX, 0.1f);
-    slider->maxValue = 4 * lookSpeedX;
-    slider->SetValue(lookSpeedX);
-    Ref<FirstPersonController> self(this);
-    Ref<Slider> source(slider);
-    slider->onValueChanged.AddListener([self, source] {
-      if (!self || !source) return;
-      const float chosen = source.Get()->value();
-      self.Get()->UpdateSensitivity(chosen);
-      if (auto* store = self.Get()->engine().Get<SettingsStore>()) store->SetFloat(SaveKeys::LookSensitivity, chosen);
-    });
-    if (auto* store = engine().Get<SettingsStore>(); store && store->HasKey(SaveKeys::LookSensitivity))
-      slider->SetValue(store->GetFloat(SaveKeys::LookSensitivity, lookSpeedX));
-  }
   UpdateBasketBallButton();
 }
 

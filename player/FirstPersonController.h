@@ -23,6 +23,8 @@
 
 namespace murkel {
 
+class SettingsStore;
+
 class FirstPersonController : public Component {
  public:
   // The active controller.
@@ -147,6 +149,9 @@ class FirstPersonController : public Component {
   void MicrowaveItem();
   void PlayMusic();
   void UpdateSensitivity(float newSensitivity);
+  // The look speeds the scene gave, which the chosen sensitivity multiplies.
+  float sceneLookSpeedX() const { return sceneLookSpeedX_; }
+  float sceneLookSpeedY() const { return sceneLookSpeedY_; }
 
   // For the carried basketball.
   bool IsMovingForBasketBall() const;
@@ -185,6 +190,9 @@ class FirstPersonController : public Component {
   Routine CrouchStand();
   Routine PlayerPerception();
   Routine JumpscareReset();
+  void SetUpSensitivitySlider();
+  void MoveLegacyLookSpeed(SettingsStore& store) const;
+  float sceneLookSpeedX_ = 2, sceneLookSpeedY_ = 2;
 
   Ref<GroundType> currentGroundType_;
   // The log names a ground once it has held for a whole step: brushing along a wall of another

@@ -109,5 +109,44 @@ TEST(Options, PauseMenuOptionsTurnTheLookAtOnceAndTheNextNightKeepsThem) {
   EXPECT_LT(inverted * upright, 0.f) << inverted << " vs " << upright;
 }
 
+// The pause menu's own slider and the options screen set one look speed under one key: each
+// shows what the other chose, the look direction survives either, and an older save's key for the
+// pause slider (degrees, not a multiple) is moved over once.
+TEST(Options, PauseSliderAndOptionsScreenShareOneLookSpeed) {
+  FrontDoorWorld w;
+  w.Prefs({"set", "Tutorial", "1"});
+  w.Prefs({"set", "LookSensitivity", "1", "--float"});  // an older save's pause-slider speed
+  Engine& engine = w.Start("MurkelGameplay");
+  engine.Frame(FrontDoorWorld::kFrame);
+  auto* player = w.Id("Player")->GetComponent<FirstPersonController>();
+  const float base = player->sceneLookSpeedX();
+  ASSERT_FLOAT_EQ(base, 2) << "the scene keeps the controller's own look speed";
+  EXPECT_FALSE(w.store().HasKey("LookSensitivity")) << "the older key is moved";
+  EXPECT_FLOAT_EQ(w.store().GetFloat(OptionKeys::LookSensitivity), 1 / base);
+  EXPECT_FLOAT_EQ(player->lookSpeedX, 1);
+  Slider& pause = SliderOf(w, "SensitivitySlider");
+  EXPECT_FLOAT_EQ(pause.maxValue, 4 * base) << "the range is the scene's, not the stored choice's";
+
+  ASSERT_TRUE(w.Press("PauseButton"));
+  ASSERT_TRUE(w.Press("PauseOptionsButton"));
+  EXPECT_EQ(w.TextOf("OptionSensitivityValue"), "0.50x");
+  ASSERT_TRUE(w.Press("OptionInvertButton"));
+  SliderOf(w, "OptionSensitivitySlider").SetValue(3);
+  EXPECT_FLOAT_EQ(pause.value(), 3 * base) << "the pause slider follows the options screen";
+  ASSERT_TRUE(w.Press("OptionsBack"));
+
+  pause.SetValue(base / 2);
+  EXPECT_FLOAT_EQ(w.store().GetFloat(OptionKeys::LookSensitivity), 0.5f);
+  EXPECT_FLOAT_EQ(player->lookSpeedX, base / 2);
+  EXPECT_FLOAT_EQ(player->lookSpeedY, -player->sceneLookSpeedY() / 2) << "still inverted";
+
+  Engine& again = w.Restart("MurkelGameplay");
+  again.Frame(FrontDoorWorld::kFrame);
+  player = w.Id("Player")->GetComponent<FirstPersonController>();
+  EXPECT_FLOAT_EQ(player->lookSpeedX, base / 2);
+  EXPECT_FLOAT_EQ(SliderOf(w, "SensitivitySlider").value(), base / 2);
+  EXPECT_LT(player->lookSpeedY, 0.f);
+}
+
 }  // namespace
 }  // namespace murkel::test

@@ -15,19 +15,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/murkel-panels-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail=0
 
-# Each pattern of the file $2 (one a line) must match a line of the log $1 after the previous one.
-in_order() {
-  line=0
-  while IFS= read -r pattern; do
-    found=$(tail -n +"$((line + 1))" "$1" | grep -n -m1 -- "$pattern" | cut -d: -f1 || true)
-    if [ -z "$found" ]; then
-      echo "missing from $1 (in this order): $pattern"
-      fail=1
-      return
-    fi
-    line=$((line + found))
-  done < "$2"
-}
+. "$(dirname "$0")/../support/log_in_order.sh"
 
 "$murkel" --headless --no-tutorial --quiet --scene MurkelGameplay --script "$safe_script" --seconds 16 \
   --data-dir "$work/safe" --log-file "$work/safe.log"

@@ -1,6 +1,19 @@
 # What the scripted-run checks share (included by the cmake -P runners of tests/*/Run*.cmake):
 # play the game headless into a log, then read the log and the saved progress.
 
+# Prepares the save in ${WORK}/data: each "KEY=VALUE" of `pairs` ("|"-separated) is given to
+# `murkel prefs set`.
+function(murkel_prepare_save pairs)
+  string(REPLACE "|" ";" prefs "${pairs}")
+  foreach(pair IN LISTS prefs)
+    string(REPLACE "=" ";" kv "${pair}")
+    execute_process(COMMAND "${MURKEL}" prefs set ${kv} --data-dir "${WORK}/data" RESULT_VARIABLE rc OUTPUT_QUIET)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "could not prepare the save (${pair}): ${rc}")
+    endif()
+  endforeach()
+endfunction()
+
 # Runs MURKEL with the given arguments, writing its log to ${WORK}/log.txt; sets `log` and `text`
 # in the caller.
 function(murkel_play)

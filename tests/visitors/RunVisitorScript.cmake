@@ -3,25 +3,15 @@
 # also come at that game time (to a frame). FORBID lines must not appear at all.
 #   cmake -DMURKEL=<game> -DWORK=<dir> -DSECONDS=<s> -DNIGHT=<n> [-DSCRIPT=<script>]
 #         -DEXPECT="a@9|b" [-DFORBID="c|d"] -P RunVisitorScript.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/../support/ScriptedRun.cmake)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-set(log "${WORK}/log.txt")
-foreach(setting "MaxReachedNight;${NIGHT}" "Tutorial;1")
-  execute_process(COMMAND "${MURKEL}" prefs set ${setting} --data-dir "${WORK}/data" RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "could not prepare the save (${setting}): ${rc}")
-  endif()
-endforeach()
+murkel_prepare_save("MaxReachedNight=${NIGHT}|Tutorial=1")
 set(script_args)
 if(DEFINED SCRIPT)
   set(script_args --script "${SCRIPT}")
 endif()
-execute_process(COMMAND "${MURKEL}" --headless --scene MurkelGameplay ${script_args} --seconds ${SECONDS}
-                        --data-dir "${WORK}/data" --log-file "${log}" --quiet
-                RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the game ended with ${rc}; log: ${log}")
-endif()
+murkel_play(--scene MurkelGameplay ${script_args} --seconds ${SECONDS})
 file(STRINGS "${log}" lines)
 
 # "9.017" -> 9017
@@ -71,13 +61,5 @@ foreach(want IN LISTS expected)
   endif()
 endforeach()
 
-string(REPLACE "|" ";" forbidden "${FORBID}")
-foreach(text IN LISTS forbidden)
-  foreach(line IN LISTS lines)
-    string(FIND "${line}" "${text}" pos)
-    if(NOT pos EQUAL -1)
-      message(FATAL_ERROR "\"${text}\" should not be in ${log}")
-    endif()
-  endforeach()
-endforeach()
+murkel_forbid("${FORBID}")
 message(STATUS "every expected line is in ${log}")

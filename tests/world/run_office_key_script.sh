@@ -13,6 +13,7 @@ trap 'rm -rf "$work"' EXIT
 "$murkel" --headless --no-tutorial --quiet --scene MurkelGameplay --script "$script" --seconds 25 \
   --data-dir "$work/data" --log-file "$work/log.txt"
 log="$work/log.txt"
+. "$(dirname "$0")/../support/log_in_order.sh"
 # The events in the order they must happen, one pattern a line, each matched after the previous.
 cat > "$work/expected" <<'LINES'
 Path hallway to the Office: blocked
@@ -24,16 +25,7 @@ Office key dropped\.
 Path hallway to the Office: complete
 LINES
 fail=0
-line=0
-while IFS= read -r pattern; do
-  found=$(tail -n +"$((line + 1))" "$log" | grep -n -m1 -- "$pattern" | cut -d: -f1 || true)
-  if [ -z "$found" ]; then
-    echo "missing from the log (in this order): $pattern"
-    fail=1
-    break
-  fi
-  line=$((line + found))
-done < "$work/expected"
+in_order "$log" "$work/expected"
 locked=$(grep -c "	Locked$" "$log" || true)
 if [ "$locked" -ne 1 ]; then
   echo "\"Locked\" logged $locked times, expected once (the try without the key)"

@@ -1,5 +1,6 @@
 #include "effects/EffectsModule.h"
 
+#include "effects/FigureGait.h"
 #include "effects/GlitchEffectFadedLineGraphic.h"
 #include "effects/GlitchEffectText.h"
 #include "effects/SampleLightmapUnder.h"
@@ -10,6 +11,7 @@ namespace murkel {
 void RegisterEffectsComponents() {
   auto& registry = ComponentRegistry::Global();
   registry.Add<SampleLightmapUnder>("SampleLightmapUnder");
+  registry.Add<FigureGait>("FigureGait");
   registry.Add<glitcheffectText>("glitcheffectText");
   registry.Add<GlitchEffectFadedLineGraphic>("GlitchEffectFadedLineGraphic");
 }

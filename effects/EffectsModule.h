@@ -2,7 +2,8 @@
 
 namespace murkel {
 
-// Registers the presentation effects: character lighting from the lightmaps, the glitch text.
+// Registers the presentation effects: character lighting from the lightmaps, figures that walk,
+// the glitch text.
 void RegisterEffectsComponents();
 
 }  // namespace murkel

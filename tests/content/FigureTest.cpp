@@ -65,6 +65,72 @@ TEST(Figures, TheSameFigureEveryTime) {
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(figures::FigureJson(a[i]), figures::FigureJson(b[i])) << a[i].name;
 }
 
+// The enemy's walk: its two strides come after the face's ten shapes, which still move only their
+// own parts, and each swings the legs and arms whole about their joints (nothing stretches or
+// tears, nothing sinks into the floor, nothing above the shoulders moves): the stride's leg
+// ahead, the other behind, the arms against the legs.
+TEST(Figures, TheEnemyStridesWithItsLimbsAndLeavesItsFaceAlone) {
+  const figures::Figure made = figures::Enemy();
+  std::string error;
+  auto mesh = LoadFigure("murkel", error);
+  ASSERT_NE(mesh, nullptr) << error;
+  ASSERT_EQ(mesh->vertices.size(), made.positions.size());
+  const auto& face = figures::EnemyShapeRegions();
+  ASSERT_EQ(mesh->blendShapeCount(), static_cast<int>(face.size()) + 2);
+  auto region = [&](size_t v) -> const std::string& { return made.regionNames[static_cast<size_t>(made.regions[v])]; };
+  auto moves = [&](const BlendShape& shape, size_t v) { return glm::length(shape.deltaVertices[v]) > 1e-6f; };
+  for (size_t s = 0; s < face.size(); ++s) {
+    const BlendShape& shape = mesh->blendShapes[s];
+    EXPECT_EQ(shape.name, face[s].shape);
+    for (size_t v = 0; v < mesh->vertices.size(); ++v)
+      if (moves(shape, v)) {
+        ASSERT_EQ(region(v), face[s].region) << shape.name << " moves vertex " << v;
+      }
+  }
+
+  auto limb = [](const std::string& r) {
+    for (const char* part : {"thigh_", "shin_", "arm_", "forearm_"})
+      if (r.rfind(part, 0) == 0) return true;
+    return false;
+  };
+  struct Stride {
+    const char* shape;
+    const char* ahead;   // the leg that goes forward
+    const char* behind;  // the other
+  };
+  for (const Stride& c : {Stride{"stride_left", "left", "right"}, Stride{"stride_right", "right", "left"}}) {
+    SCOPED_TRACE(c.shape);
+    const int index = mesh->GetBlendShapeIndex(c.shape);
+    ASSERT_GE(index, static_cast<int>(face.size()));
+    const BlendShape& shape = mesh->blendShapes[static_cast<size_t>(index)];
+    std::vector<Vec3> posed = mesh->vertices;
+    for (size_t v = 0; v < posed.size(); ++v) posed[v] += shape.deltaVertices[v];
+    // Every vertex of a limb moves with it, and no other.
+    std::map<std::string, Vec3> sum;
+    std::map<std::string, int> count;
+    for (size_t v = 0; v < posed.size(); ++v) {
+      ASSERT_EQ(moves(shape, v), limb(region(v))) << "vertex " << v << " of " << region(v);
+      if (moves(shape, v)) {
+        ASSERT_LT(mesh->vertices[v].y, 1.72f) << "vertex " << v << " is above the shoulders";
+      }
+      ASSERT_GT(posed[v].y, -0.01f) << "vertex " << v << " of " << region(v) << " is under the floor";
+      sum[region(v)] += posed[v];
+      ++count[region(v)];
+    }
+    // Each part turns whole: no edge of it grows or shrinks (a millimetre's rounding either way).
+    for (size_t t = 0; t < mesh->indices.size(); t += 3)
+      for (int k = 0; k < 3; ++k) {
+        const uint32_t a = mesh->indices[t + k], b = mesh->indices[t + (k + 1) % 3];
+        const float rest = glm::length(mesh->vertices[a] - mesh->vertices[b]), now = glm::length(posed[a] - posed[b]);
+        ASSERT_NEAR(now, rest, 3e-3f) << "the edge " << a << "-" << b << " of " << region(a) << " stretches";
+      }
+    auto z = [&](const std::string& r) { return sum[r].z / static_cast<float>(count[r]); };
+    const std::string ahead = c.ahead, behind = c.behind;
+    EXPECT_GT(z("shin_" + ahead) - z("shin_" + behind), 0.6f) << "the feet are not a stride apart";
+    EXPECT_GT(z("forearm_" + behind) - z("forearm_" + ahead), 0.3f) << "the hands do not swing against the legs";
+  }
+}
+
 // Each figure object of the gameplay scene: its mesh, and where its feet are against its owner's.
 struct Placed {
   const char* id;
@@ -124,6 +190,20 @@ TEST(Figures, StandInTheGameplaySceneAndTakeTheirLightFromTheLightmaps) {
     const Color below = r->material()->GetColor("_LightDirColorBelow");
     EXPECT_GT(std::min({below.r, below.g, below.b}), 0.05f) << id << ": the sampled light has not reached it";
   }
+  // The enemy's body strides as it is carried along: a second at a walk takes it through both strides.
+  auto* body = scene.FindById("MurkelBody")->GetComponent<SkinnedMeshRenderer>();
+  Transform& enemy = scene.FindById("Murkel")->transform();
+  const int left = body->mesh->GetBlendShapeIndex("stride_left");
+  const int right = body->mesh->GetBlendShapeIndex("stride_right");
+  float most[2] = {0, 0};
+  for (int i = 0; i < 60; ++i) {
+    enemy.SetPosition(enemy.position() + Vec3(1.5f / 60, 0, 0));
+    game.engine().Frame(1.0 / 60);
+    most[0] = std::max(most[0], body->GetBlendShapeWeight(left));
+    most[1] = std::max(most[1], body->GetBlendShapeWeight(right));
+  }
+  EXPECT_GT(most[0], 90) << "the left stride";
+  EXPECT_GT(most[1], 90) << "the right stride";
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ SkinnedMeshRenderer& Body(NightWorld& w) {
   auto* body = w.Object("Body").AddComponent<SkinnedMeshRenderer>();
   std::string error;
   body->SetMesh(Mesh::LoadFile(ContentPath("meshes/figures/murkel.json"), error));
-  EXPECT_EQ(body->blendShapeCount(), 10) << error;
+  EXPECT_GE(body->blendShapeCount(), face::kFirstEyeShape + face::kEyeShapes) << error;
   return *body;
 }
 

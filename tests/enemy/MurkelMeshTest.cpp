@@ -1,5 +1,6 @@
 // The enemy's figure as the build writes it: the ten blend shapes the face routines drive, by
-// name and in their order, each moving its own part of the face or chest and nothing else.
+// name and in their order, each moving its own part of the face or chest and nothing else (the
+// walk's stride shapes after them are checked with the figures).
 #include <gtest/gtest.h>
 
 #include <set>
@@ -31,7 +32,7 @@ TEST(MurkelMesh, CarriesTheShapesTheFaceDrivesByNameInTheirOrder) {
   ASSERT_NE(mesh, nullptr);
   const std::vector<std::string> names = {"mouth_open",  "brow_left",   "brow_right", "snarl", "chest_heave",
                                           "chest_teeth", "eye_1",       "eye_2",      "eye_3", "eye_4"};
-  ASSERT_EQ(mesh->blendShapeCount(), static_cast<int>(names.size()));
+  ASSERT_GE(mesh->blendShapeCount(), static_cast<int>(names.size()));
   for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(mesh->blendShapes[i].name, names[i]) << "shape " << i;
   EXPECT_EQ(mesh->GetBlendShapeIndex("mouth_open"), face::kMouthShape);
   EXPECT_EQ(mesh->GetBlendShapeIndex("chest_heave"), face::kChestShape);
@@ -46,10 +47,11 @@ TEST(MurkelMesh, CarriesTheShapesTheFaceDrivesByNameInTheirOrder) {
 TEST(MurkelMesh, EachShapeMovesOnlyItsOwnPart) {
   auto mesh = LoadEnemy();
   ASSERT_NE(mesh, nullptr);
-  ASSERT_EQ(mesh->blendShapeCount(), 10);
-  // No vertex answers to two shapes.
+  constexpr int kFaceShapes = 10;
+  ASSERT_GE(mesh->blendShapeCount(), kFaceShapes);
+  // No vertex answers to two of the face's shapes.
   std::vector<int> owner(mesh->vertices.size(), -1);
-  for (int s = 0; s < mesh->blendShapeCount(); ++s)
+  for (int s = 0; s < kFaceShapes; ++s)
     for (size_t v : Moved(mesh->blendShapes[static_cast<size_t>(s)])) {
       EXPECT_EQ(owner[v], -1) << "vertex " << v << " is moved by " << mesh->blendShapes[static_cast<size_t>(owner[v])].name
                               << " and by " << mesh->blendShapes[static_cast<size_t>(s)].name;

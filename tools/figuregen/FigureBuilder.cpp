@@ -151,6 +151,16 @@ void FigureBuilder::AddShape(const std::string& shapeName, const std::string& re
   fig_.shapes.push_back(std::move(shape));
 }
 
+void FigureBuilder::AddShape(const std::string& shapeName, const std::vector<RegionMove>& moves) {
+  BlendShapeData shape{shapeName, std::vector<Vec3>(fig_.positions.size(), Vec3(0))};
+  for (const RegionMove& m : moves) {
+    const int r = RegionIndex(m.region);
+    for (size_t i = 0; i < fig_.positions.size(); ++i)
+      if (fig_.regions[i] == r) shape.deltas[i] = m.delta(fig_.positions[i]);
+  }
+  fig_.shapes.push_back(std::move(shape));
+}
+
 void FigureBuilder::Transform(size_t firstVertex, const std::function<Vec3(const Vec3&)>& f) {
   for (size_t i = firstVertex; i < fig_.positions.size(); ++i) fig_.positions[i] = f(fig_.positions[i]);
 }

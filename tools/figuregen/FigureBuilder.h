@@ -55,6 +55,13 @@ class FigureBuilder {
   // A blend shape: moves the vertices of `region` by delta(position) at full weight.
   void AddShape(const std::string& shapeName, const std::string& region,
                 const std::function<Vec3(const Vec3& position)>& delta);
+  // A blend shape that moves several regions, each its own way (a limb swung about its joint,
+  // the part below the next joint swung about that one as well).
+  struct RegionMove {
+    std::string region;
+    std::function<Vec3(const Vec3& position)> delta;
+  };
+  void AddShape(const std::string& shapeName, const std::vector<RegionMove>& moves);
 
   // Moves the vertices added since `firstVertex` (a person placed beside another, a size).
   size_t vertexCount() const { return fig_.positions.size(); }

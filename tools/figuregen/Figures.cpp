@@ -529,6 +529,53 @@ const std::vector<ShapeRegion> kEnemyShapes = {
     {"eye_4", "eye_4"},
 };
 
+// The enemy's joints on its right side (x > 0; the left side mirrors them).
+const Vec3 kHip(0.15f, 1.0f, -0.02f), kKnee(0.19f, 0.55f, 0.12f), kAnkle(0.17f, 0.08f, 0);
+const Vec3 kShoulder(0.3f, 1.64f, 0.04f), kElbow(0.45f, 1.22f, 0.14f);
+
+// How far a stride swings the limbs, in degrees: the legs about the hips, the forward knee and the
+// back ankle, the arms about the shoulders and the forward elbow.
+constexpr float kLegSwing = 30, kKneeBend = 14, kAnkleFlex = 10, kArmSwing = 20, kElbowBend = 12;
+
+// `p` turned about the axis across the body through `pivot`: a positive angle swings what hangs
+// below the pivot forward (+z), and lifts what lies ahead of it.
+Vec3 Swing(const Vec3& p, const Vec3& pivot, float degrees) {
+  const float a = glm::radians(degrees), c = std::cos(a), s = std::sin(a);
+  const Vec3 o = p - pivot;
+  return pivot + Vec3(o.x, o.y * c + o.z * s, -o.y * s + o.z * c);
+}
+
+// One stride: the leg on `forward`'s side (-1 left, 1 right) swung forward with its knee a little
+// bent, the other leg back with its toes lifted off the floor, and the arms swinging against the
+// legs, the forward arm a little bent at the elbow. Every part turns whole about its joints, so
+// nothing stretches.
+void AddStride(FigureBuilder& b, const std::string& name, float forward) {
+  std::vector<FigureBuilder::RegionMove> moves;
+  for (float side : {-1.f, 1.f}) {
+    const std::string s = side < 0 ? "left" : "right";
+    const Vec3 hip = Mirror(kHip, side), knee = Mirror(kKnee, side), ankle = Mirror(kAnkle, side);
+    const Vec3 shoulder = Mirror(kShoulder, side), elbow = Mirror(kElbow, side);
+    if (side == forward) {
+      moves.push_back({"thigh_" + s, [hip](const Vec3& p) { return Swing(p, hip, kLegSwing) - p; }});
+      moves.push_back({"shin_" + s, [hip, knee](const Vec3& p) {
+                         return Swing(Swing(p, knee, -kKneeBend), hip, kLegSwing) - p;
+                       }});
+      moves.push_back({"arm_" + s, [shoulder](const Vec3& p) { return Swing(p, shoulder, -kArmSwing) - p; }});
+      moves.push_back({"forearm_" + s, [shoulder](const Vec3& p) { return Swing(p, shoulder, -kArmSwing) - p; }});
+    } else {
+      moves.push_back({"thigh_" + s, [hip](const Vec3& p) { return Swing(p, hip, -kLegSwing) - p; }});
+      moves.push_back({"shin_" + s, [hip, ankle](const Vec3& p) {
+                         return Swing(Swing(p, ankle, kAnkleFlex), hip, -kLegSwing) - p;
+                       }});
+      moves.push_back({"arm_" + s, [shoulder](const Vec3& p) { return Swing(p, shoulder, kArmSwing) - p; }});
+      moves.push_back({"forearm_" + s, [shoulder, elbow](const Vec3& p) {
+                         return Swing(Swing(p, elbow, kElbowBend), shoulder, kArmSwing) - p;
+                       }});
+    }
+  }
+  b.AddShape(name, moves);
+}
+
 // Where a point on the front of the head lies.
 float HeadFront(float x, float y, const Vec3& c, const Vec3& r) {
   const float dx = x / r.x, dy = (y - c.y) / r.y;
@@ -552,18 +599,24 @@ Figure Enemy() {
   const Paint claw = P({0.62f, 0.58f, 0.48f});
   const Paint maw = P({0.22f, 0.03f, 0.03f});
 
-  // Legs, bent at the knee, on long feet with toe claws.
+  // Legs, bent at the knee, on long feet with toe claws. Each thigh, and each shin with its foot,
+  // is a region of its own, so that the walk can swing them about the hip and the knee.
   b.SetDetail(10, 8);
   for (float side : {-1.f, 1.f}) {
+    const std::string s = side < 0 ? "left" : "right";
+    b.SetRegion("shin_" + s);
     b.Ellipsoid(Mirror({0.17f, 0.045f, 0.08f}, side), {0.07f, 0.045f, 0.16f}, skin);
-    b.Limb(Mirror({0.17f, 0.08f, 0}, side), Mirror({0.19f, 0.55f, 0.12f}, side), 0.045f, 0.065f, skin);
-    b.Limb(Mirror({0.19f, 0.55f, 0.12f}, side), Mirror({0.15f, 1.0f, -0.02f}, side), 0.07f, 0.1f, skin);
+    b.Limb(Mirror(kAnkle, side), Mirror(kKnee, side), 0.045f, 0.065f, skin);
+    b.SetRegion("thigh_" + s);
+    b.Limb(Mirror(kKnee, side), Mirror(kHip, side), 0.07f, 0.1f, skin);
+    b.SetRegion("shin_" + s);
     b.SetDetail(5, 4);
     for (float dx : {-0.04f, 0.f, 0.04f})
       b.Limb(Mirror({0.17f + dx, 0.03f, 0.22f}, side), Mirror({0.17f + dx * 1.3f, 0.005f, 0.31f}, side), 0.013f,
              0.002f, claw);
     b.SetDetail(10, 8);
   }
+  b.SetRegion("body");
   b.Ellipsoid({0, 1.02f, -0.03f}, {0.2f, 0.13f, 0.14f}, skin);
   // The body leans forward from the hips; the head juts out ahead of the shoulders.
   b.SetDetail(14, 10);
@@ -638,13 +691,16 @@ Figure Enemy() {
     b.Limb({x, 1.81f, 0.435f}, {x, 1.838f, 0.44f}, 0.007f, 0.002f, bone);
   }
 
-  // Long arms that hang past the knees, with four clawed fingers on each hand.
-  b.SetRegion("body");
+  // Long arms that hang past the knees, with four clawed fingers on each hand: the upper arm, and
+  // the forearm with its hand, are regions of their own like the legs.
   for (float side : {-1.f, 1.f}) {
-    const Vec3 shoulder = Mirror({0.3f, 1.64f, 0.04f}, side), elbow = Mirror({0.45f, 1.22f, 0.14f}, side),
+    const std::string s = side < 0 ? "left" : "right";
+    const Vec3 shoulder = Mirror(kShoulder, side), elbow = Mirror(kElbow, side),
                wrist = Mirror({0.4f, 0.8f, 0.3f}, side), palm = Mirror({0.4f, 0.72f, 0.33f}, side);
     b.SetDetail(10, 8);
+    b.SetRegion("arm_" + s);
     b.Limb(shoulder, elbow, 0.07f, 0.055f, skin);
+    b.SetRegion("forearm_" + s);
     b.Limb(elbow, wrist, 0.05f, 0.038f, skin);
     b.Ellipsoid(palm, {0.04f, 0.075f, 0.055f}, skin);
     for (int f = 0; f < 4; ++f) {
@@ -682,6 +738,9 @@ Figure Enemy() {
     b.AddShape("eye_" + std::to_string(i + 1), "eye_" + std::to_string(i + 1),
                [c](const Vec3& p) { return (p - c) * Vec3(0.7f, 1.0f, 0.6f) + Vec3(0, 0, 0.012f); });
   }
+  // The walk's two strides, after the face's shapes so that those keep their places.
+  AddStride(b, "stride_left", -1.f);
+  AddStride(b, "stride_right", 1.f);
   return b.Finish();
 }
 

@@ -11,9 +11,11 @@ namespace murkel::figures {
 // The enemy: about 2.1 m, stooped, long arms with claws, four glowing eyes, a mouth and a mouth in
 // the chest. Its blend shapes are those its face routines drive, in their order: mouth_open,
 // brow_left, brow_right, snarl, chest_heave, chest_teeth, eye_1 to eye_4; each moves only the
-// region of the same name (the eyes: eye_1 to eye_4, the mouth: jaw).
+// region of the same name (the eyes: eye_1 to eye_4, the mouth: jaw). After them come the walk's
+// stride_left and stride_right (that leg forward, the other back, the arms swinging against the
+// legs), which move only the limbs' regions: thigh_, shin_, arm_ and forearm_ left and right.
 Figure Enemy();
-// The names of the enemy's blend shapes, in order, and the region each one moves.
+// The names of the enemy's face and chest shapes, in order, and the region each one moves.
 struct ShapeRegion {
   const char* shape;
   const char* region;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Asset.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Collider.h"
@@ -59,6 +60,10 @@ struct GameRuntime::Systems {
 
 GameRuntime::GameRuntime(RuntimeOptions options) : options_(std::move(options)) {
   if (!options_.contentDir.empty()) SetContentRoot(options_.contentDir);
+  // Which folders a run reads is the first question about a package that misbehaves.
+  std::string folders = "content from " + ContentRoot();
+  if (!GeneratedRoot().empty()) folders += ", generated assets from " + GeneratedRoot();
+  Log::Info(folders);
   EngineConfig config;
   config.seed = options_.seed;
   engine_ = std::make_unique<Engine>(config);

@@ -6,9 +6,20 @@
 namespace murkel {
 
 namespace {
+// An installed game keeps its data beside its program: <prefix>/bin/murkel reads
+// <prefix>/share/murkel/content and <prefix>/share/murkel/generated. A program run from the build
+// tree has no such folder and reads the checkout's content/ and the build's generated/ instead.
+std::string Installed(const char* kind) {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || program.empty()) return {};
+  const std::filesystem::path dir = program.parent_path().parent_path() / "share" / "murkel" / kind;
+  return std::filesystem::is_directory(dir, ec) ? dir.string() : std::string();
+}
 std::string& Root() {
   static std::string root = [] {
     if (const char* env = std::getenv("MURKEL_CONTENT")) return std::string(env);
+    if (std::string installed = Installed("content"); !installed.empty()) return installed;
 #ifdef MURKEL_CONTENT_DIR
     return std::string(MURKEL_CONTENT_DIR);
 #else
@@ -20,6 +31,7 @@ std::string& Root() {
 std::string& Generated() {
   static std::string root = [] {
     if (const char* env = std::getenv("MURKEL_GENERATED")) return std::string(env);
+    if (std::string installed = Installed("generated"); !installed.empty()) return installed;
 #ifdef MURKEL_GENERATED_DIR
     return std::string(MURKEL_GENERATED_DIR);
 #else

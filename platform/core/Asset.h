@@ -10,7 +10,9 @@
 
 namespace murkel {
 
-// Absolute path of a file under the content folder (settable for tests and installed builds).
+// Absolute path of a file under the content folder (settable for tests). The folders are, first
+// found: MURKEL_CONTENT / MURKEL_GENERATED, an installed game's share/murkel/content and
+// share/murkel/generated beside its bin/, then the checkout's content/ and the build's generated/.
 // Content the build makes (the figures' meshes) lives under the generated-content root, a folder
 // of the build tree laid out like content/: a path that names no file under the content folder
 // but one under the generated root resolves there.

@@ -29,7 +29,7 @@ void ComputerManager::Interaction() {
   if (GameManagerNew::instance) GameManagerNew::instance->inNote = true;
   if (InputField* field = passwordInputField.Get()) {
     field->SetText("");
-    field->OnPointerClick(Vec2(0));  // typing goes to the field at once
+    field->Focus();  // typing goes to the field at once
   }
   // The panel's buttons want a pointer.
   if (auto* input = engine().Get<TouchInput>()) {
@@ -51,7 +51,11 @@ void ComputerManager::OnEnterButton() {
     return;
   }
   Log::Info("Computer password wrong");
-  if (field) field->SetText("");
+  if (field) {
+    // Return ended the editing: the next try is typed at once, without a click on the field.
+    field->SetText("");
+    field->Focus();
+  }
 }
 
 void ComputerManager::OnCloseButton() {

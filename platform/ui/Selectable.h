@@ -146,7 +146,9 @@ class InputField : public Selectable {
   // Ends editing: onEndEdit with the text.
   void EndEdit();
   bool isFocused() const { return focused_; }
-  void OnPointerClick(const Vec2&) override { focused_ = true; }
+  // Typing goes to this field until editing ends (Return, a click elsewhere).
+  void Focus() { focused_ = true; }
+  void OnPointerClick(const Vec2&) override { Focus(); }
 
   void Awake() override;
   void Fields(FieldVisitor& v) override;

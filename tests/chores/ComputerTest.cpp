@@ -153,12 +153,18 @@ TEST_F(Computer, OnlyTheExactPasswordStartsTheComputerAndNothingLogsIt) {
     EXPECT_EQ(field->text(), "") << "a wrong password only empties the field";
     EXPECT_TRUE(panel->activeSelf());
   }
-  Enter("830463");
+  // Return ends the editing; after a wrong password the field takes the next try at once.
+  field->onEndEdit.AddListener([this] { computer->OnEnterButton(); });
+  field->Type("111111");
+  field->EndEdit();
+  EXPECT_TRUE(field->isFocused()) << "no click needed to type again";
+  field->Type("830463");
+  field->EndEdit();
   EXPECT_TRUE(computer->isComputerOn());
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_FALSE(w.manager->inNote) << "the clock runs again";
   EXPECT_FALSE(log->Contains("830463"));
-  EXPECT_EQ(log->Count("Computer password wrong"), 5);
+  EXPECT_EQ(log->Count("Computer password wrong"), 6);
 
   // A scene that sets no password has a computer that never starts, whatever is typed.
   Make();

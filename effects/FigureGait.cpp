@@ -37,10 +37,20 @@ bool FigureGait::FindShapes(const SkinnedMeshRenderer& renderer) {
 }
 
 void FigureGait::SetWeights(SkinnedMeshRenderer& renderer, float left, float right) {
+  if (left == leftWeight_ && right == rightWeight_) return;
   if (left != leftWeight_) renderer.SetBlendShapeWeight(left_, left);
   if (right != rightWeight_) renderer.SetBlendShapeWeight(right_, right);
   leftWeight_ = left;
   rightWeight_ = right;
+  if (bobDepth == 0) return;
+  Transform& body = renderer.transform();
+  Vec3 at = body.localPosition();
+  if (!hasRestHeight_) {
+    restHeight_ = at.y;
+    hasRestHeight_ = true;
+  }
+  at.y = restHeight_ - bobDepth * std::max(left, right) / 100.f;
+  body.SetLocalPosition(at);
 }
 
 void FigureGait::Update() {
@@ -79,6 +89,7 @@ void FigureGait::Fields(FieldVisitor& v) {
   v("strideLength", strideLength);
   v("easeTime", easeTime);
   v("teleportDistance", teleportDistance);
+  v("bobDepth", bobDepth);
 }
 
 }  // namespace murkel

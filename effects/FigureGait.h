@@ -4,7 +4,8 @@
 // "stride_right"), found by name in its mesh. A stride is one foot forward to the other forward,
 // so the left shape peaks, then the right one stride length later, and so on. When the figure
 // stands the stride settles back to the rest pose; a jump of more than `teleportDistance` in one
-// frame (a spawn, a warp) is not walked. A mesh without the two shapes is left alone.
+// frame (a spawn, a warp) is not walked. A mesh without the two shapes is left alone. With a
+// `bobDepth` the body (the renderer's object) sinks as far at full stride and rises between.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -22,6 +23,9 @@ class FigureGait : public Component {
   float strideLength = 0.8f;             // metres from one foot forward to the other forward
   float easeTime = 0.25f;                // seconds for the stride to come in, or to settle
   float teleportDistance = 2;            // metres in one frame past which a move is a jump
+  // How far the body sinks at full stride, in metres: a swung leg rises, and the hips come down
+  // with the stride so that both feet keep to the floor. 0 leaves the body where it is.
+  float bobDepth = 0;
 
   // Strides walked, modulo two: from 0 to 1 the left stride, from 1 to 2 the right one.
   float phase() const { return phase_; }
@@ -43,6 +47,8 @@ class FigureGait : public Component {
   const Mesh* shapesOf_ = nullptr;
   int left_ = -1, right_ = -1;
   float leftWeight_ = 0, rightWeight_ = 0;  // what was last set
+  float restHeight_ = 0;                    // the body's own height when it stands
+  bool hasRestHeight_ = false;
 };
 
 }  // namespace murkel

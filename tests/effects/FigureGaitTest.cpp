@@ -111,6 +111,24 @@ TEST_F(StridingFigure, AJumpDoesNotSpinTheStride) {
   EXPECT_NEAR(gait->phase(), phase + 1.4f / 60 / 0.8f, 1e-4f);
 }
 
+// The hips come down with the stride, as far as `bobDepth` at a full one, and stand back up at
+// rest; the figure's own object (what the agent moves) is never touched.
+TEST_F(StridingFigure, TheBodySinksWithTheStrideAndRisesAtRest) {
+  gait->bobDepth = 0.12f;
+  Transform& hips = body->transform();
+  hips.SetLocalPosition(Vec3(0, 0.05f, 0));
+  float lowest = 1;
+  Walk(1.4f, 120, [&] {
+    const float stride = std::max(Left(), Right()) / 100.f;
+    EXPECT_NEAR(hips.localPosition().y, 0.05f - 0.12f * stride, 1e-5f);
+    EXPECT_EQ(figure->transform().position().y, 0);
+    lowest = std::min(lowest, hips.localPosition().y);
+  });
+  EXPECT_LT(lowest, 0.05f - 0.11f) << "a full stride sinks the whole depth";
+  Stand(60);
+  EXPECT_FLOAT_EQ(hips.localPosition().y, 0.05f);
+}
+
 TEST(FigureGaitWithoutStrides, LeavesTheFigureAlone) {
   auto log = std::make_shared<CaptureSink>();
   Log::AddSink(log);

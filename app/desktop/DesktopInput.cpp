@@ -6,6 +6,7 @@
 #include "app/desktop/FieldPeek.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneEvent.h"
+#include "platform/services/AdMediator.h"
 #include "platform/ui/DropdownList.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UISystem.h"
@@ -143,7 +144,11 @@ void DesktopInput::Key(SDL_Scancode code, bool down) {
       input_->SetCursorLockState(CursorLockMode::None);
       input_->SetCursorVisible(true);
     }
-    if (GameObject* gm = engine_->scene().FindWithTag("GameManager")) {
+    // An advertisement over the game takes Escape (and the pad's Start) for itself: it closes the
+    // advertisement once it may be closed, and never pauses the night hidden behind it.
+    const AdMediator* ads = engine_->Get<AdMediator>();
+    GameObject* gm = ads && ads->IsShowingFullScreen() ? nullptr : engine_->scene().FindWithTag("GameManager");
+    if (gm) {
       Component* manager = FindComponentByType(engine_->scene(), "GameManagerNew");
       GameObject* panel = manager ? PeekRef(*manager, "optionPanel") : nullptr;
       bool paused = panel && panel->activeSelf();

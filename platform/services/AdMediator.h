@@ -106,6 +106,8 @@ class AdMediator {
   virtual std::shared_ptr<MediatedAd> CreateRewarded(const std::string& adUnitId) = 0;
   virtual std::shared_ptr<MediatedAd> CreateInterstitial(const std::string& adUnitId) = 0;
   virtual std::shared_ptr<MediatedAd> CreateBanner(const std::string& adUnitId) = 0;
+  // Whether a full-screen advertisement covers the game now: it takes the back key, not the game.
+  virtual bool IsShowingFullScreen() const { return false; }
 
   AdSignal<> initSucceeded;
   AdSignal<const AdError&> initFailed;

@@ -76,6 +76,7 @@ class LocalAdNetwork : public AdMediator, public EngineSystem {
   std::shared_ptr<MediatedAd> CreateRewarded(const std::string& adUnitId) override;
   std::shared_ptr<MediatedAd> CreateInterstitial(const std::string& adUnitId) override;
   std::shared_ptr<MediatedAd> CreateBanner(const std::string& adUnitId) override;
+  bool IsShowingFullScreen() const override { return showing(); }
 
   // What is on screen, for tests and the log.
   bool showing() const { return screen_ != nullptr; }

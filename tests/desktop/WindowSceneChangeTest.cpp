@@ -37,13 +37,14 @@ class WindowSceneChangeTest : public ::testing::Test {
     SessionOptions o;
     o.scene = "MurkelGameplay";
     o.dataDir = folder.path().string();
-    // No interstitial covers the pause menu when a restarted night starts.
-    o.adsConfig = std::string(MURKEL_CONTENT_DIR) + "/../tests/scripts/ads_no_interstitials.json";
+    o.adsConfig = std::string(MURKEL_CONTENT_DIR) + "/../tests/scripts/" + AdsSettings();
     bool bad = false;
     ASSERT_TRUE(session->Start(o, why, bad)) << why;
     ASSERT_TRUE(session->InitRenderer(why)) << why;
     loop = std::make_unique<WindowLoop>(window, *session, overlay);
   }
+  // No interstitial covers the pause menu when a restarted night starts.
+  virtual std::string AdsSettings() const { return "ads_no_interstitials.json"; }
   void TearDown() override {
     loop.reset();
     session.reset();
@@ -86,12 +87,13 @@ class WindowSceneChangeTest : public ::testing::Test {
   }
   // An interstitial advertisement may open at a night start, over everything (it lives on across
   // scene loads): watched to the end of its countdown and closed, as a player does.
+  GameObject* AdShown() {
+    for (Canvas* c : session->engine().scene().FindObjectsOfType<Canvas>())
+      if (c->gameObject().name == "AdScreen") return &c->gameObject();
+    return nullptr;
+  }
   void DismissAd() {
-    auto shown = [&]() -> GameObject* {
-      for (Canvas* c : session->engine().scene().FindObjectsOfType<Canvas>())
-        if (c->gameObject().name == "AdScreen") return &c->gameObject();
-      return nullptr;
-    };
+    auto shown = [&] { return AdShown(); };
     for (int f = 0; f < 300 && shown(); ++f) {
       // The mouse still looks around under it, so the key that closes a watched one.
       for (Button* b : session->engine().scene().FindObjectsOfType<Button>())
@@ -177,6 +179,33 @@ TEST_F(WindowSceneChangeTest, PauseThenRestartOrMenuTenTimesEach) {
     ASSERT_EQ(session->engine().activeSceneName(), "MurkelGameplay");
     ASSERT_NO_FATAL_FAILURE(Frames(20));
   }
+}
+
+// Every night start may bring an interstitial, as the players' game has them.
+class WindowAdvertisementTest : public WindowSceneChangeTest {
+ protected:
+  std::string AdsSettings() const override { return "ads_watched.json"; }
+};
+
+// Esc (or the pad's Start) while an advertisement covers the game belongs to the advertisement:
+// the night behind it is not paused, and no pause menu waits under it. Once it is closed, Esc
+// pauses as ever.
+TEST_F(WindowAdvertisementTest, EscapeUnderAnAdvertisementLeavesTheNightUnpaused) {
+  ASSERT_NO_FATAL_FAILURE(Frames(60));  // the first interstitial loads during the first night
+  ASSERT_NO_FATAL_FAILURE(PauseAndPress("RestartButton"));
+  for (int f = 0; f < 120 && !AdShown(); ++f) ASSERT_NO_FATAL_FAILURE(Frames(1));
+  ASSERT_NE(AdShown(), nullptr) << "the restarted night's interstitial";
+  GameObject* panel = FindObjectById(session->engine().scene(), "OptionPanel");
+  ASSERT_NE(panel, nullptr);
+  Escape();
+  ASSERT_NO_FATAL_FAILURE(Frames(1));
+  EXPECT_NE(AdShown(), nullptr) << "an interstitial is closed only after its countdown";
+  EXPECT_FALSE(panel->activeInHierarchy()) << "no pause menu under the advertisement";
+  EXPECT_EQ(session->engine().time.timeScale, 1.f);
+  ASSERT_NO_FATAL_FAILURE(DismissAd());
+  Escape();
+  ASSERT_NO_FATAL_FAILURE(Frames(1));
+  EXPECT_TRUE(panel->activeInHierarchy()) << "Esc pauses once the advertisement is gone";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // choices, and the intro, played through the game's own scenes.
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "core/GameManagerNew.h"
 #include "core/IntroCutscene.h"
 #include "core/LoadingSkip.h"
@@ -12,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/Localizer.h"
 #include "platform/services/TouchInput.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/core/FrontDoorWorld.h"
@@ -94,6 +97,7 @@ TEST(FrontDoor, NightSelectorChoosesTheNightThatIsPlayed) {
   auto* selector = engine.scene().FindObjectOfType<NightManager>();
   ASSERT_EQ(selector->spawnedButtons().size(), 12u);
   EXPECT_EQ(Highlighted(*selector), std::vector<int>{7});
+  EXPECT_FALSE(w.Shown("NightPagePrevious") || w.Shown("NightPageNext") || w.Shown("NightPageLabel")) << "one page";
   EXPECT_EQ(w.TextOf("NightButtonTemplateLabel"), "Night 1") << "the template stays as it was";
   GameObject* third = engine.scene().Find("Night 3");
   ASSERT_NE(third, nullptr);
@@ -117,24 +121,157 @@ TEST(FrontDoor, NightSelectorChoosesTheNightThatIsPlayed) {
   EXPECT_EQ(GameManagerNew::instance->currentNight, 3);
 }
 
-TEST(FrontDoor, EveryNightReachedFitsInTheSelector) {
-  FrontDoorWorld w;
-  w.Prefs({"set", "SavedMaxNight", "83"});
-  w.Prefs({"set", "MaxReachedNight", "83"});
+// A save with `nights` reached and `selected` to play, the night selector open.
+NightManager& OpenSelector(FrontDoorWorld& w, int nights, int selected) {
+  w.Prefs({"set", "SavedMaxNight", std::to_string(nights)});
+  w.Prefs({"set", "MaxReachedNight", std::to_string(selected)});
   Engine& engine = w.Start("MENU");
   engine.Frame(FrontDoorWorld::kFrame);
-  ASSERT_TRUE(w.Press("NightsButton"));
+  EXPECT_TRUE(w.Press("NightsButton"));
   engine.Frame(FrontDoorWorld::kFrame);
-  auto* selector = engine.scene().FindObjectOfType<NightManager>();
-  ASSERT_EQ(selector->spawnedButtons().size(), 83u);
-  const UIRect area = RectTransform::Of(*w.Id("NightButtons")).screenRect();
-  for (int night : {1, 10, 81, 83}) {
-    SCOPED_TRACE(night);
-    const UIRect button = RectTransform::Of(*engine.scene().Find("Night " + std::to_string(night))).screenRect();
-    EXPECT_TRUE(area.Contains(button.min()) && area.Contains(button.max()));
+  return *engine.scene().FindObjectOfType<NightManager>();
+}
+
+// The nights whose buttons are shown, in order.
+std::vector<int> ShownNights(NightManager& selector) {
+  std::vector<int> nights;
+  for (auto& ref : selector.spawnedButtons())
+    if (NightButton* b = ref.Get(); b && b->gameObject().activeInHierarchy()) nights.push_back(b->nightNumber());
+  return nights;
+}
+
+TEST(FrontDoor, ManyNightsComeInPagesOfFullSizeButtons) {
+  struct Case {
+    int nights, selected;
+    int first, last;    // the page shown first
+    const char* label;  // empty: one page, no page buttons
+  };
+  // The menu's container holds five rows of ten.
+  for (const Case& c : {Case{1, 1, 1, 1, ""}, Case{50, 50, 1, 50, ""}, Case{51, 51, 51, 51, "Nights 51–51 of 51"},
+                        Case{1000, 437, 401, 450, "Nights 401–450 of 1000"}}) {
+    SCOPED_TRACE(c.nights);
+    FrontDoorWorld w;
+    NightManager& selector = OpenSelector(w, c.nights, c.selected);
+    // Every night keeps its button, night 1 first; the other pages' buttons are only hidden.
+    ASSERT_EQ(selector.spawnedButtons().size(), static_cast<size_t>(c.nights));
+    EXPECT_EQ(selector.spawnedButtons().front().Get()->nightNumber(), 1);
+    EXPECT_EQ(Highlighted(selector), std::vector<int>{c.selected});
+    std::vector<int> page(static_cast<size_t>(c.last - c.first + 1));
+    std::iota(page.begin(), page.end(), c.first);
+    EXPECT_EQ(ShownNights(selector), page);
+    const UIRect area = RectTransform::Of(*w.Id("NightButtons")).screenRect();
+    // Full size: the template's, at the canvas's scale (the container's own size against its place on screen).
+    const float scale = area.width / RectTransform::Of(*w.Id("NightButtons")).sizeDelta.x;
+    const Vec2 full = RectTransform::Of(*w.Id("NightButtonTemplate")).sizeDelta * scale;
+    for (int night : page) {
+      const UIRect button = RectTransform::Of(*w.engine().scene().Find("Night " + std::to_string(night))).screenRect();
+      EXPECT_TRUE(area.Contains(button.min()) && area.Contains(button.max())) << night;
+      EXPECT_NEAR(button.width, full.x, 0.01f) << night;
+      EXPECT_NEAR(button.height, full.y, 0.01f) << night;
+    }
+    const bool paged = *c.label != 0;
+    EXPECT_EQ(w.Shown("NightPagePrevious"), paged);
+    EXPECT_EQ(w.Shown("NightPageNext"), paged);
+    EXPECT_EQ(w.Shown("NightPageLabel"), paged);
+    if (paged) {
+      EXPECT_EQ(w.TextOf("NightPageLabel"), c.label);
+    }
   }
-  ASSERT_TRUE(w.Press("Night 83")) << "the last night can be chosen";
-  EXPECT_EQ(w.TextOf("MaxNightText"), "83");
+}
+
+TEST(FrontDoor, PageButtonsTurnByAPageAndStopAtTheEnds) {
+  FrontDoorWorld w;
+  NightManager& selector = OpenSelector(w, 1000, 437);
+  ASSERT_TRUE(w.Press("NightPageNext"));
+  EXPECT_EQ(w.TextOf("NightPageLabel"), "Nights 451–500 of 1000");
+  EXPECT_EQ(ShownNights(selector).front(), 451);
+  EXPECT_FALSE(w.Press("Night 437")) << "a hidden page takes no press";
+  // A night of another page is chosen and stored like any other.
+  ASSERT_TRUE(w.Press("Night 480"));
+  EXPECT_EQ(Highlighted(selector), std::vector<int>{480});
+  EXPECT_EQ(w.TextOf("MaxNightText"), "480");
+  EXPECT_EQ(w.store().GetInt(SaveKeys::MaxReachedNight), 480);
+  EXPECT_EQ(w.store().pendingChanges(), 0u);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(w.Press("NightPagePrevious"));
+  EXPECT_EQ(w.TextOf("NightPageLabel"), "Nights 301–350 of 1000");
+
+  int turns = 0;
+  while (w.Press("NightPageNext")) ++turns;
+  EXPECT_EQ(turns, 13);
+  EXPECT_EQ(w.TextOf("NightPageLabel"), "Nights 951–1000 of 1000");
+  EXPECT_EQ(ShownNights(selector).back(), 1000);
+  selector.NextPage();
+  EXPECT_EQ(w.TextOf("NightPageLabel"), "Nights 951–1000 of 1000") << "no page after the last";
+  turns = 0;
+  while (w.Press("NightPagePrevious")) ++turns;
+  EXPECT_EQ(turns, 19);
+  EXPECT_EQ(ShownNights(selector).front(), 1);
+  selector.PreviousPage();
+  EXPECT_EQ(ShownNights(selector).front(), 1) << "no page before the first";
+
+  // The label speaks the language chosen since, the next time the selector opens.
+  ASSERT_TRUE(w.Press("NightSelectorBack"));
+  ASSERT_TRUE(w.engine().Get<Localizer>()->SetCurrentLanguage("de"));
+  ASSERT_TRUE(w.Press("NightsButton"));
+  w.engine().Frame(FrontDoorWorld::kFrame);
+  EXPECT_EQ(w.TextOf("NightPageLabel"), "Nächte 1–50 von 1000");
+}
+
+TEST(FrontDoor, KeysAndPadReachThePageButtonsAndKeepTheFocusShown) {
+  FrontDoorWorld w;
+  NightManager& selector = OpenSelector(w, 1000, 437);
+  ScriptedInputSource keys;
+  w.runtime->input().AddSource(&keys);
+  auto tap = [&](KeyCode key) {
+    keys.TapKey(key);
+    w.engine().Frame(FrontDoorWorld::kFrame);
+    w.engine().Frame(FrontDoorWorld::kFrame);
+    // Wherever it goes, the focus stays on something the player can see.
+    EXPECT_TRUE(selector.focused() && selector.focused()->activeInHierarchy());
+  };
+  auto focusedNight = [&] {
+    auto* b = selector.focused() ? selector.focused()->GetComponent<NightButton>() : nullptr;
+    return b ? b->nightNumber() : 0;
+  };
+  EXPECT_EQ(focusedNight(), 437) << "the focus starts on the chosen night";
+  for (int i = 0; i < 3; ++i) tap(KeyCode::RightArrow);
+  EXPECT_EQ(focusedNight(), 440);
+  tap(KeyCode::DPadRight);
+  EXPECT_EQ(selector.focused(), w.Id("NightPageNext")) << "past the row's end: the next page button";
+  tap(KeyCode::Return);
+  EXPECT_EQ(w.TextOf("NightPageLabel"), "Nights 451–500 of 1000");
+  EXPECT_EQ(selector.focused(), w.Id("NightPageNext")) << "it stays for another turn";
+  tap(KeyCode::DPadLeft);
+  EXPECT_EQ(focusedNight(), 460);
+  tap(KeyCode::DownArrow);
+  tap(KeyCode::Space);  // the pad's A
+  EXPECT_EQ(w.TextOf("MaxNightText"), "470");
+  EXPECT_EQ(Highlighted(selector), std::vector<int>{470});
+
+  // A page turned by a tap moves the focus onto the new page.
+  ASSERT_TRUE(w.Press("NightPagePrevious"));
+  EXPECT_EQ(focusedNight(), 401);
+  // The previous button takes the focus from the row's start; once it has turned to the first
+  // page, where it cannot be pressed, it hands the focus to that page's first night.
+  for (int i = 0; i < 7; ++i) ASSERT_TRUE(w.Press("NightPagePrevious"));
+  tap(KeyCode::LeftArrow);
+  EXPECT_EQ(selector.focused(), w.Id("NightPagePrevious"));
+  tap(KeyCode::E);
+  EXPECT_EQ(w.TextOf("NightPageLabel"), "Nights 1–50 of 1000");
+  EXPECT_EQ(focusedNight(), 1);
+  tap(KeyCode::LeftArrow);
+  EXPECT_EQ(focusedNight(), 1);
+  tap(KeyCode::UpArrow);
+  EXPECT_EQ(focusedNight(), 1);
+  // Likewise the next button at the last page.
+  for (int i = 0; i < 18; ++i) ASSERT_TRUE(w.Press("NightPageNext"));
+  EXPECT_EQ(focusedNight(), 901);
+  for (int i = 0; i < 10; ++i) tap(KeyCode::DPadRight);
+  ASSERT_EQ(selector.focused(), w.Id("NightPageNext"));
+  tap(KeyCode::Return);
+  EXPECT_EQ(w.TextOf("NightPageLabel"), "Nights 951–1000 of 1000");
+  EXPECT_EQ(focusedNight(), 951);
+  w.runtime->input().RemoveSource(&keys);
 }
 
 TEST(FrontDoor, ResetNightsLeavesTheHighestNightReached) {

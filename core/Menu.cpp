@@ -1,6 +1,7 @@
 #include "core/Menu.h"
 
 #include "core/SaveKeys.h"
+#include "core/StoredNight.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneEvent.h"
@@ -85,7 +86,8 @@ void Menu::ResetNights() {
 
 void Menu::UpdateMaxNightText() {
   auto* store = engine().Get<SettingsStore>();
-  int night = store ? store->GetInt(SaveKeys::MaxReachedNight, 1) : 1;
+  // The night the next gameplay scene plays, read as it reads it.
+  int night = store ? ReadStoredNight(*store, SaveKeys::MaxReachedNight) : 1;
   if (Text* label = maxNight.Get()) label->SetText(std::to_string(night));
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/Menu.h"
 #include "core/SaveKeys.h"
+#include "core/StoredNight.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneEvent.h"
@@ -31,12 +32,14 @@ std::string Fill(std::string text, std::initializer_list<int> values) {
 
 void NightManager::Start() {
   auto* store = engine().Get<SettingsStore>();
-  selectedNight_ = store ? store->GetInt(SaveKeys::MaxReachedNight, 1) : 1;
-  if (store && store->GetInt(SaveKeys::SavedMaxNight, 1) < selectedNight_) {
+  // A damaged or hand-edited save may hold any number: nights are read within their bounds, so
+  // that a negative count makes one button and a huge one no endless row of them.
+  selectedNight_ = store ? ReadStoredNight(*store, SaveKeys::MaxReachedNight) : 1;
+  if (store && ReadStoredNight(*store, SaveKeys::SavedMaxNight) < selectedNight_) {
     store->SetInt(SaveKeys::SavedMaxNight, selectedNight_);
     store->Flush();
   }
-  maxSavedNight_ = store ? store->GetInt(SaveKeys::SavedMaxNight, 1) : 1;
+  maxSavedNight_ = store ? ReadStoredNight(*store, SaveKeys::SavedMaxNight) : 1;
 
   GameObject* parent = buttonParent_.Get();
   GameObject* button = nightButtonTemplate_.Get();

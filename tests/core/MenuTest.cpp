@@ -274,6 +274,22 @@ TEST(FrontDoor, KeysAndPadReachThePageButtonsAndKeepTheFocusShown) {
   w.runtime->input().RemoveSource(&keys);
 }
 
+// A damaged save's nights below the first are read as the first, as the night itself reads them:
+// the label shows the night that will be played and the selector offers it.
+TEST(FrontDoor, NightsBelowTheFirstAreReadAsTheFirst) {
+  FrontDoorWorld w;
+  w.Prefs({"set", "MaxReachedNight", "-4"});
+  w.Prefs({"set", "SavedMaxNight", "-9"});
+  Engine& engine = w.Start("MENU");
+  engine.Frame(FrontDoorWorld::kFrame);
+  EXPECT_EQ(w.TextOf("MaxNightText"), "1");
+  ASSERT_TRUE(w.Press("NightsButton"));
+  engine.Frame(FrontDoorWorld::kFrame);
+  auto* selector = engine.scene().FindObjectOfType<NightManager>();
+  ASSERT_EQ(selector->spawnedButtons().size(), 1u);
+  EXPECT_EQ(Highlighted(*selector), std::vector<int>{1});
+}
+
 TEST(FrontDoor, ResetNightsLeavesTheHighestNightReached) {
   FrontDoorWorld w;
   w.Prefs({"set", "MaxReachedNight", "7"});

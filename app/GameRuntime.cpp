@@ -99,6 +99,9 @@ bool GameRuntime::Start(std::string& error) {
   systems_->ratePrompt.UseDataDirectory(dataDir);
   if (options_.skipTutorial) engine_->AddSystem(&systems_->tutorialSkipper);
   engine_->Provide(&systems_->ratePrompt);
+  // Panels that answer the arrows, the d-pad and Return themselves keep the keys' focus away, in
+  // the window and in headless and scripted runs alike.
+  systems_->ui.navigation().ownKeyComponents = {"KeypadSystem", "ConversationScreen", "RewardScreenPopupObject"};
   if (int memory = DeviceMemoryMB(); memory > 0) engine_->systemMemoryMB = memory;
   if (!options_.date.empty()) {
     Engine::LocalDateTime date;

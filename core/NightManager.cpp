@@ -13,6 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/UISystem.h"
 
 namespace murkel {
 
@@ -83,6 +84,8 @@ void NightManager::Start() {
     spawnedButtons_.emplace_back(nightButton);
     if ((night - 1) / nightsPerPage_ != page_) copy.SetActive(false);
   }
+  // The selector moves its own focus over the pages: the interface's general focus stays out.
+  if (auto* ui = engine().Get<UISystem>()) ui->navigation().LeaveToOwnKeys(*parent);
   ShowSelection();
   ShowPage(page_);
   Focus(NightObject(std::clamp(selectedNight_, FirstNightOfPage(), LastNightOfPage())));

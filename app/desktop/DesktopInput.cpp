@@ -320,7 +320,13 @@ bool DesktopInput::HandleEvent(const SDL_Event& e) {
         }
       }
       switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A: key = KeyCode::Space; break;        // jump
+        // Jump in the game; on a menu screen or a pop-up (the cursor free) A presses, as Return does.
+        case SDL_CONTROLLER_BUTTON_A:
+          if (locked_ || !ui_ || !ui_->navigation().TopPanel())
+            key = KeyCode::Space;
+          else
+            asKey = SDL_SCANCODE_RETURN;
+          break;
         case SDL_CONTROLLER_BUTTON_B: key = KeyCode::LeftControl; break;  // crouch
         case SDL_CONTROLLER_BUTTON_LEFTSTICK:
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: key = KeyCode::LeftShift; break;  // sprint
@@ -360,6 +366,10 @@ bool DesktopInput::HandleEvent(const SDL_Event& e) {
 }
 
 void DesktopInput::Sample(const Time& time, InputSample& sample) {
+  // A field the keys' focus pressed takes typing, as a click on it does.
+  if (ui_)
+    if (auto* field = dynamic_cast<InputField*>(ui_->navigation().focused()); field && field->isFocused() && !SDL_IsTextInputActive())
+      SDL_StartTextInput();
   std::bitset<kKeyCount> held = held_ | padHeld_;
   sample.held |= held;
   // Down and up again between two samples still counts as a press.

@@ -166,6 +166,20 @@ void GlesRenderer::Impl::DrawUi(UISystem& ui, int w, int h, RenderStats& stats) 
     if (auto* dd = dynamic_cast<Dropdown*>(owner); dd && dd->isExpanded()) openLists.push_back(dd);
   }
 
+  // The keys' focus: a frame around the focused selectable, over the panel it is on, in the amber
+  // and the weight of the keypad's own frame (8 pixels on a 1080-line screen).
+  if (Selectable* focus = ui.navigation().visible() ? ui.navigation().focused() : nullptr) {
+    const UIRect r = focus->rectTransform().screenRect();
+    const float t = std::max(3.f, std::round(static_cast<float>(h) / 135.f));
+    const Color edge{1, 0.82f, 0.2f, 1};
+    size_t first = uiVertices.size();
+    Quad(uiVertices, {r.x - t, r.yMax()}, {r.xMax() + t, r.yMax() + t}, {0, 0}, {1, 1}, edge);
+    Quad(uiVertices, {r.x - t, r.y - t}, {r.xMax() + t, r.y}, {0, 0}, {1, 1}, edge);
+    Quad(uiVertices, {r.x - t, r.y}, {r.x, r.yMax()}, {0, 0}, {1, 1}, edge);
+    Quad(uiVertices, {r.xMax(), r.y}, {r.xMax() + t, r.yMax()}, {0, 0}, {1, 1}, edge);
+    addBatch(whiteTexture, false, false, {}, first);
+  }
+
   // Open drop-down lists lie over everything else.
   for (Dropdown* dd : openLists) {
     DropdownList geo = DropdownList::For(*dd);

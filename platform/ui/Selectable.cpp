@@ -25,7 +25,7 @@ bool Selectable::IsInteractable() const { return WhyNotInteractable().empty(); }
 Color Selectable::stateColor() const {
   if (!IsInteractable()) return disabledColor;
   if (pressedFrame_ == engine().time.frameCount) return pressedColor;
-  return normalColor;
+  return keyFocus_ ? highlightedColor : normalColor;
 }
 
 void Selectable::Fields(FieldVisitor& v) {

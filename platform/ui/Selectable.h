@@ -23,8 +23,10 @@ class Selectable : public UIBehaviour {
 
   // Interactable itself, enabled on an active object, and allowed by the canvas groups above.
   bool IsInteractable() const;
-  // The tint for the current state (disabled, pressed this frame, or normal).
+  // The tint for the current state (disabled, pressed this frame, focused by the keys, or normal).
   Color stateColor() const;
+  // The keys' focus is on it (UINavigation).
+  bool hasKeyFocus() const { return keyFocus_; }
   // Why a press would do nothing now, or empty when it would act.
   std::string WhyNotInteractable() const;
 
@@ -34,7 +36,9 @@ class Selectable : public UIBehaviour {
   void Fields(FieldVisitor& v) override;
 
  protected:
+  friend class UINavigation;
   int64_t pressedFrame_ = -1;
+  bool keyFocus_ = false;
 };
 
 class Button : public Selectable {

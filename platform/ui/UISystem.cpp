@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/services/TouchInput.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DropdownList.h"
 #include "platform/ui/Graphic.h"
@@ -148,6 +149,7 @@ bool UISystem::ScrollOpenList(int rows) {
 }
 
 UISystem::Hit UISystem::PressAt(const Vec2& screenPoint) {
+  navigation_.Hide();  // the pointer player never sees the keys' focus
   if (Dropdown* open = openDropdown()) {
     Hit hit;
     hit.selectable = open;
@@ -190,6 +192,23 @@ bool UISystem::PressButton(GameObject& object) {
     screen = screen.Intersection(clip);
   }
   return button->Press();
+}
+
+void UISystem::OnAfterUpdate(Engine& engine) {
+  const TouchInput* input = engine.Get<TouchInput>();
+  if (!input) return;
+  if (input->cursorLockState() == CursorLockMode::Locked) {
+    navigation_.Hide();
+    return;
+  }
+  auto down = [input](KeyCode a, KeyCode b) { return input->GetKeyDown(a) || input->GetKeyDown(b); };
+  UINavigation::Keys keys;
+  keys.up = down(KeyCode::UpArrow, KeyCode::DPadUp);
+  keys.down = down(KeyCode::DownArrow, KeyCode::DPadDown);
+  keys.left = down(KeyCode::LeftArrow, KeyCode::DPadLeft);
+  keys.right = down(KeyCode::RightArrow, KeyCode::DPadRight);
+  keys.submit = input->GetKeyDown(KeyCode::Return);
+  navigation_.Step(keys);
 }
 
 void UISystem::Forget(const Graphic* g) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/ui/UINavigation.h"
 #include "platform/ui/UIRect.h"
 
 namespace murkel {
@@ -52,6 +53,13 @@ class UISystem : public EngineSystem {
   // lets hits through, or clipped away by a mask.
   bool PressButton(GameObject& object);
 
+  // Keys and the gamepad over the whole interface (arrows and the d-pad move a focus, Return
+  // presses), read from the input layer after the frame's updates. Nothing happens while the game
+  // holds the cursor locked for looking around: the arrows and the d-pad are the player's then.
+  UINavigation& navigation() { return navigation_; }
+  const UINavigation& navigation() const { return navigation_; }
+  void OnAfterUpdate(Engine& engine) override;
+
   // Layout, clipping and meshes, every frame.
   void OnRender(Engine& engine) override;
   // A drawing backend draws after the frame, from the last layout: a scene replaced at the end of
@@ -78,6 +86,7 @@ class UISystem : public EngineSystem {
   std::vector<Canvas*> canvases_;
   std::vector<Canvas*> sorted_;
   std::vector<Graphic*> drawOrder_;
+  UINavigation navigation_{*this};
 };
 
 }  // namespace murkel

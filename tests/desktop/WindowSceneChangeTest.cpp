@@ -2,6 +2,7 @@
 // and over. The window draws every frame, so a frame that ends in a scene load is drawn at once
 // from what the UI and the render world hold after the load; nothing may still point into the old
 // scene (the sanitizer build reports any read of what the load freed).
+// The same window also plays the pause menu with the pad alone, and Esc under an advertisement.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include "app/desktop/WindowLoop.h"
 #include "platform/core/GameObject.h"
 #include "platform/scene_io/SceneLoader.h"
+#include "platform/services/TouchInput.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DropdownList.h"
 #include "platform/ui/RectTransform.h"
@@ -206,6 +208,66 @@ TEST_F(WindowAdvertisementTest, EscapeUnderAnAdvertisementLeavesTheNightUnpaused
   Escape();
   ASSERT_NO_FATAL_FAILURE(Frames(1));
   EXPECT_TRUE(panel->activeInHierarchy()) << "Esc pauses once the advertisement is gone";
+}
+
+// The pause menu with the gamepad alone: the d-pad walks while the night runs (and so do the
+// arrows), Start pauses, the d-pad reaches Resume and A presses it.
+class PadMenuTest : public WindowSceneChangeTest {
+ protected:
+  // An SDL event pressed and released, with a frame after each for the game to see it.
+  void Tap(SDL_Event e, Uint32 down, Uint32 up) {
+    e.type = down;
+    SDL_PushEvent(&e);
+    Frames(1);
+    e.type = up;
+    SDL_PushEvent(&e);
+    Frames(1);
+  }
+  void Pad(SDL_GameControllerButton button) {
+    SDL_Event e{};
+    e.cbutton.button = static_cast<Uint8>(button);
+    Tap(e, SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP);
+  }
+  void TapKey(SDL_Scancode code) {
+    SDL_Event e{};
+    e.key.keysym.scancode = code;
+    Tap(e, SDL_KEYDOWN, SDL_KEYUP);
+  }
+  GameObject* Id(const char* id) { return FindObjectById(session->engine().scene(), id); }
+  bool Shown(const char* id) {
+    GameObject* o = Id(id);
+    return o && o->activeInHierarchy();
+  }
+  const Selectable* Focused() { return session->ui()->navigation().focused(); }
+};
+
+TEST_F(PadMenuTest, StartPausesAndTheDPadAndAResume) {
+  Frames(30);
+  ASSERT_EQ(session->input()->cursorLockState(), CursorLockMode::Locked) << "the night holds the cursor for looking";
+  // Walking: the d-pad and the arrows are the player's; no focus appears on the game's own buttons.
+  for (auto b : {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A}) Pad(b);
+  for (auto k : {SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RETURN}) TapKey(k);
+  EXPECT_FALSE(session->ui()->navigation().visible());
+  EXPECT_EQ(Focused(), nullptr);
+  EXPECT_EQ(session->engine().time.timeScale, 1.f);
+
+  Pad(SDL_CONTROLLER_BUTTON_START);
+  ASSERT_TRUE(Shown("OptionPanel")) << "Start opens the pause menu";
+  ASSERT_EQ(session->engine().time.timeScale, 0.f);
+  Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  ASSERT_NE(Focused(), nullptr) << "the first push shows the focus";
+  EXPECT_EQ(&Focused()->gameObject(), Id("ResumeButton")) << "on the first button: " << Focused()->gameObject().name;
+  // Away and back, then A.
+  Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_NE(&Focused()->gameObject(), Id("ResumeButton"));
+  EXPECT_TRUE(Shown("OptionPanel")) << "moving the focus presses nothing";
+  Pad(SDL_CONTROLLER_BUTTON_DPAD_UP);
+  ASSERT_EQ(&Focused()->gameObject(), Id("ResumeButton"));
+  Pad(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_FALSE(Shown("OptionPanel")) << "A pressed Resume";
+  EXPECT_EQ(session->engine().time.timeScale, 1.f);
+  Frames(2);
+  EXPECT_FALSE(session->ui()->navigation().visible()) << "the focus goes with the menu";
 }
 
 }  // namespace

@@ -84,8 +84,13 @@ void NightManager::Start() {
     spawnedButtons_.emplace_back(nightButton);
     if ((night - 1) / nightsPerPage_ != page_) copy.SetActive(false);
   }
-  // The selector moves its own focus over the pages: the interface's general focus stays out.
-  if (auto* ui = engine().Get<UISystem>()) ui->navigation().LeaveToOwnKeys(*parent);
+  // The selector moves its own focus over the pages, the page buttons and its back button: the
+  // interface's general focus stays off all of them, so that a key is answered once.
+  if (auto* ui = engine().Get<UISystem>()) {
+    ui->navigation().LeaveToOwnKeys(*parent);
+    for (const ObjectRef* own : {&previousPageButton_, &nextPageButton_, &backButton_})
+      if (GameObject* o = own->Get()) ui->navigation().LeaveToOwnKeys(*o);
+  }
   ShowSelection();
   ShowPage(page_);
   Focus(NightObject(std::clamp(selectedNight_, FirstNightOfPage(), LastNightOfPage())));
@@ -189,6 +194,13 @@ void NightManager::MoveFocus(int dx, int dy) {
     if (dx < 0) Focus(NightObject(std::min(last, first + columnsShown_ - 1)));
     return;
   }
+  GameObject* back = backButton_.Get();
+  if (now && now == back) {
+    // Up from the back button: the middle of the page's last row.
+    const int lastRowStart = first + (last - first) / columnsShown_ * columnsShown_;
+    if (dy < 0) Focus(NightObject(std::min(last, lastRowStart + (columnsShown_ - 1) / 2)));
+    return;
+  }
   const NightButton* at = now ? now->GetComponent<NightButton>() : nullptr;
   const int night = at ? std::clamp(at->nightNumber(), first, last) : first;
   const int column = (night - first) % columnsShown_;
@@ -207,6 +219,8 @@ void NightManager::MoveFocus(int dx, int dy) {
   } else if (dy > 0 && first + ((night - first) / columnsShown_ + 1) * columnsShown_ <= last) {
     // Down from above a short last row lands on that row's last night.
     Focus(NightObject(std::min(night + columnsShown_, last)));
+  } else if (dy > 0 && CanPress(backButton_)) {
+    Focus(back);  // below the last row: the way out
   }
 }
 
@@ -257,6 +271,7 @@ void NightManager::Fields(FieldVisitor& v) {
   v("pageLabel", pageLabel_);
   v("pageLabelTerm", pageLabelTerm);
   v("focusFrame", focusFrame_);
+  v("backButton", backButton_);
 }
 
 void NightManager::Operations(OperationBinder& b) {

@@ -61,6 +61,8 @@ class NightManager : public Component {
   Ref<Text> pageLabel_;
   // Four edges drawn over the focused button, moved from button to button.
   ObjectRef focusFrame_;
+  // The selector's way back to the menu, below the last row for the keys.
+  ObjectRef backButton_;
   Color unselectedColor_{1, 1, 1, 1};
   Color selectedColor_{1, 235.f / 255.f, 4.f / 255.f, 1};
   int maxSavedNight_ = 1;

@@ -271,6 +271,20 @@ TEST(FrontDoor, KeysAndPadReachThePageButtonsAndKeepTheFocusShown) {
   tap(KeyCode::Return);
   EXPECT_EQ(w.TextOf("NightPageLabel"), "Nights 951–1000 of 1000");
   EXPECT_EQ(focusedNight(), 951);
+  // The menu's general focus stays off the selector: each key is answered once, by the selector.
+  EXPECT_EQ(w.runtime->ui().navigation().focused(), nullptr);
+
+  // Below the last row lies the way back; up from it, the page again; Return on it leaves.
+  for (int i = 0; i < 5; ++i) tap(KeyCode::DownArrow);
+  ASSERT_EQ(selector.focused(), w.Id("NightSelectorBack"));
+  tap(KeyCode::UpArrow);
+  EXPECT_EQ(focusedNight(), 995) << "the middle of the last row";
+  tap(KeyCode::DPadDown);
+  ASSERT_EQ(selector.focused(), w.Id("NightSelectorBack"));
+  keys.TapKey(KeyCode::Return);
+  w.engine().Frame(FrontDoorWorld::kFrame);
+  w.engine().Frame(FrontDoorWorld::kFrame);
+  EXPECT_FALSE(w.Shown("NightSelector")) << "back to the menu";
   w.runtime->input().RemoveSource(&keys);
 }
 

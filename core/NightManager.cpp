@@ -23,7 +23,10 @@ namespace {
 std::string Fill(std::string text, std::initializer_list<int> values) {
   int index = 0;
   for (int value : values) {
-    const std::string mark = "{" + std::to_string(index++) + "}";
+    // Appended in place: GCC 12's -Wrestrict misreads "{" + std::to_string(...) at -O3.
+    std::string mark = "{";
+    mark += std::to_string(index++);
+    mark += '}';
     if (auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), std::to_string(value));
   }
   return text;

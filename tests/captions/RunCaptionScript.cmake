@@ -3,14 +3,7 @@
 #   cmake -DMURKEL=<game> -DWORK=<dir> -DSECONDS=<s> -DPREFS=<...> [-DSCRIPT=<script>]
 #         -DEXPECT=<...> [-DFORBID=<...>] -P RunCaptionScript.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../support/ScriptedRun.cmake)
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-murkel_prepare_save("${PREFS}")
-set(script_args)
-if(DEFINED SCRIPT)
-  set(script_args --script "${SCRIPT}")
-endif()
-murkel_play(--scene MurkelGameplay ${script_args} --seconds ${SECONDS})
+murkel_play_night("${PREFS}")
 murkel_expect_in_order("${EXPECT}" "")
 if(DEFINED FORBID)
   murkel_forbid("${FORBID}")

@@ -69,3 +69,16 @@ function(murkel_expect_prefs pairs)
     endif()
   endforeach()
 endfunction()
+
+# Plays a night of the gameplay scene on a fresh save prepared with `pairs` (see
+# murkel_prepare_save), with SCRIPT when it is defined, for SECONDS; sets `log` and `text`.
+macro(murkel_play_night pairs)
+  file(REMOVE_RECURSE "${WORK}")
+  file(MAKE_DIRECTORY "${WORK}")
+  murkel_prepare_save("${pairs}")
+  set(script_args)
+  if(DEFINED SCRIPT)
+    set(script_args --script "${SCRIPT}")
+  endif()
+  murkel_play(--scene MurkelGameplay ${script_args} --seconds ${SECONDS})
+endmacro()

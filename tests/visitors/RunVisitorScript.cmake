@@ -4,14 +4,7 @@
 #   cmake -DMURKEL=<game> -DWORK=<dir> -DSECONDS=<s> -DNIGHT=<n> [-DSCRIPT=<script>]
 #         -DEXPECT="a@9|b" [-DFORBID="c|d"] -P RunVisitorScript.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../support/ScriptedRun.cmake)
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-murkel_prepare_save("MaxReachedNight=${NIGHT}|Tutorial=1")
-set(script_args)
-if(DEFINED SCRIPT)
-  set(script_args --script "${SCRIPT}")
-endif()
-murkel_play(--scene MurkelGameplay ${script_args} --seconds ${SECONDS})
+murkel_play_night("MaxReachedNight=${NIGHT}|Tutorial=1")
 file(STRINGS "${log}" lines)
 
 # "9.017" -> 9017

@@ -58,6 +58,18 @@ void Report(benchmark::State& state, DesktopSession& s, double submitTotal, doub
   state.counters["triangles"] = static_cast<double>(st.triangles);
 }
 
+// Times whole frames drawn until their pixels are done, and reports them.
+void DrawUntilDone(benchmark::State& state, DesktopSession& s, unsigned target) {
+  double submit = 0, cpu = 0;
+  for (auto _ : state) {
+    s.Draw(target, kW, kH);
+    glFinish();
+    submit += s.renderer().stats().submitSeconds;
+    cpu += s.renderer().stats().submitCpuSeconds;
+  }
+  Report(state, s, submit, cpu);
+}
+
 // The whole frame, until the pixels are done.
 void BM_GameplayFrameRender(benchmark::State& state) {
   Gameplay& g = Gameplay::Get();
@@ -66,14 +78,7 @@ void BM_GameplayFrameRender(benchmark::State& state) {
     return;
   }
   g.session->engine().qualityLevel = static_cast<int>(state.range(0));
-  double submit = 0, cpu = 0;
-  for (auto _ : state) {
-    g.session->Draw(g.target, kW, kH);
-    glFinish();
-    submit += g.session->renderer().stats().submitSeconds;
-    cpu += g.session->renderer().stats().submitCpuSeconds;
-  }
-  Report(state, *g.session, submit, cpu);
+  DrawUntilDone(state, *g.session, g.target);
 }
 BENCHMARK(BM_GameplayFrameRender)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -129,14 +134,7 @@ void BM_GameplayViewRender(benchmark::State& state) {
   player->transform().SetRotation(math::Euler(Vec3(0, view.yaw, 0)));
   for (int i = 0; i < 3; ++i) g.session->Frame(1.0 / 60.0, g.target, kW, kH, false);
   glFinish();
-  double submit = 0, cpu = 0;
-  for (auto _ : state) {
-    g.session->Draw(g.target, kW, kH);
-    glFinish();
-    submit += g.session->renderer().stats().submitSeconds;
-    cpu += g.session->renderer().stats().submitCpuSeconds;
-  }
-  Report(state, *g.session, submit, cpu);
+  DrawUntilDone(state, *g.session, g.target);
 }
 BENCHMARK(BM_GameplayViewRender)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
